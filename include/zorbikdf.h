@@ -1,0 +1,73 @@
+/*
+ * ZORBIKDF: driver library for a Polish fiscal printer.
+ *
+ * Every function sends one command of the printer's protocol over the link
+ * opened by DfConnect, or (for the text helpers) works on the caller's text
+ * alone.  All parameters are 32-bit: where a function takes a "number" or a
+ * "byte", only the low 8 bits of the argument count.  Texts are zero-terminated
+ * Windows-1250.  The library keeps one printer object per process; callers make
+ * one call at a time.
+ *
+ * On 32-bit Windows the functions use __stdcall and are exported by ordinal
+ * and name from ZORBIKDF.dll; elsewhere they have C linkage and plain names.
+ */
+#ifndef ZORBIKDF_H
+#define ZORBIKDF_H
+
+#if defined(_WIN32) && !defined(_WIN64)
+#define ZDFCALL __stdcall
+#else
+#define ZDFCALL
+#endif
+
+#if defined(_WIN32)
+/* The DLL's export table comes from zorbikdf.def alone. */
+#define ZDFAPI
+#else
+#define ZDFAPI __attribute__((visibility("default")))
+#endif
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* ---- Link and control bytes ---- */
+
+/* ---- Serial buffer and time-out control ---- */
+/* Discard unread input of the serial port; nonzero on success. */
+ZDFAPI int ZDFCALL DfClearInBuff(void);
+/* Discard unsent output of the serial port; nonzero on success. */
+ZDFAPI int ZDFCALL DfClearOutBuff(void);
+/* Set the total read time-out (constant + multiplier per byte, in ms) of the
+ * open serial port until the next DfConnect; nonzero on success. */
+ZDFAPI int ZDFCALL DfSetRTimeouts(unsigned int constantMs, unsigned int multiplierMs);
+
+/* ---- Error descriptions ---- */
+
+/* ---- Polish text helpers ---- */
+
+/* ---- Receipts ---- */
+
+/* ---- Receipt closings ---- */
+
+/* ---- Extended transaction end ---- */
+
+/* ---- Card payment slips ---- */
+
+/* ---- Reports ---- */
+
+/* ---- Extended shift report ---- */
+
+/* ---- Cashier and cash ---- */
+
+/* ---- Device settings and display ---- */
+
+/* ---- Status and identity queries ---- */
+
+/* ---- Service settings ---- */
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif /* ZORBIKDF_H */

@@ -1,0 +1,121 @@
+// The printer object: one FiscalPrinter per process, built on PrinterPort (the
+// link) and CommPort (the error state and the serial settings to apply).
+// Members are declared in the order the library has always kept them.
+#ifndef ZORBIKDF_CORE_PRINTER_H
+#define ZORBIKDF_CORE_PRINTER_H
+
+#include <cstddef>
+#include <cstdint>
+
+#include "link/comm_types.h"
+
+namespace zdf {
+
+constexpr std::uint32_t STATE_CONFIGURED = 0x1;
+constexpr std::uint32_t STATE_TRACE = 0x2;
+constexpr std::uint32_t STATE_OPEN = 0x4;
+
+constexpr std::size_t kLastErrorSize = 256;
+
+class CommPort {
+ public:
+  CommPort();
+  virtual ~CommPort();
+
+  std::uint32_t SetDefaults();
+  std::uint32_t SetBaudRate(std::uint32_t rate);
+  std::uint32_t SetParity(std::uint8_t code);
+  std::uint32_t SetStopBits(std::uint8_t code);
+  std::uint32_t SetByteSize(std::uint8_t size);
+
+  // The one place where failures are recorded: ORs value into errorFlags and
+  // replaces lastError with text (cut to fit).  value 0 records the text only.
+  void RecordError(std::uint32_t value, const char* text);
+  // As RecordError, with a printf-style text.
+  void RecordErrorf(std::uint32_t value, const char* format, ...)
+#if defined(__GNUC__)
+      __attribute__((format(printf, 3, 4)))
+#endif
+      ;
+
+  char lastError[kLastErrorSize];
+  std::uint32_t stateFlags;
+  std::uint32_t errorFlags;
+  DeviceControlBlock commConfig;
+  SerialTimeouts commTimeouts;
+};
+
+class PrinterPort : public CommPort {
+ public:
+  PrinterPort() = default;
+  ~PrinterPort() override;
+
+  // The link's four entry points; each branches on isRemote.
+  int OpenPort(int portNumber);
+  int ClosePort();
+  int ReadByte(std::uint8_t* byte);
+  int WriteBlock(const void* data, std::uint32_t count);
+
+  // Serial settings of the open port.
+  int SaveCommSettings();
+  int ApplyCommSettings();
+  int RestoreCommSettings();
+
+  // The three exports that act on the serial port alone.
+  int ClearInBuff();
+  int ClearOutBuff();
+  int SetRTimeouts(std::uint32_t constantMs, std::uint32_t multiplierMs);
+
+  // The remote channel's own operations.
+  int ReleaseSocket(int level);
+  int ReconnectSocket();
+
+  // Reads one reply up to its closing ESC '\' or limit + 1 bytes; see reply.cpp.
+  std::int32_t ReadFrame(std::uint8_t* buffer, std::int32_t limit);
+
+  SerialTimeouts savedTimeouts;
+  PortHandle portHandle;
+  DeviceControlBlock savedConfig;
+  SocketHandle socketHandle;
+  Ipv4Address remoteAddress;
+  std::uint32_t isRemote;
+  std::int32_t remoteReadTimeout;
+  std::int32_t remoteWriteTimeout;
+
+ private:
+  int OpenSerial(int portNumber);
+  int CloseSerial();
+  int ReadByteSerial(std::uint8_t* byte);
+  int WriteBlockSerial(const void* data, std::uint32_t count);
+
+  int OpenRemote(const char* section);
+  int CloseRemote();
+  int ReadByteRemote(std::uint8_t* byte);
+  int WriteBlockRemote(const void* data, std::uint32_t count);
+};
+
+// Longest payload that SendCommand frames; longer ones are refused.
+constexpr std::size_t kMaxPayload = 256;
+// ESC 'P', payload, two check-sum digits, ESC '\', terminating zero.
+constexpr std::size_t kFrameArea = kMaxPayload + 7;
+
+class FiscalPrinter : public PrinterPort {
+ public:
+  FiscalPrinter();
+  ~FiscalPrinter() override;
+
+  // Frames and replies.
+  int SendCommand(const char* payload);
+  void BuildFrame(const char* payload, char* frame, std::uint32_t* length);
+  std::uint16_t ParseReplyNumber(std::uint16_t* cursor, const char* text);
+
+  std::uint8_t winPolishChars[18];
+  std::uint8_t mazPolishChars[18];
+};
+
+// The process's one printer object.
+FiscalPrinter& ThePrinter();
+
+}  // namespace zdf
+
+#endif

@@ -1,0 +1,80 @@
+// The configuration file on POSIX systems: "ZORBIKDF.INI" in the current
+// working directory, else /etc/ZORBIKDF.INI.  Streamed through a fixed buffer;
+// lines longer than the buffer are cut there.
+#include <errno.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstring>
+
+#include "link/config.h"
+#include "link/config_ini.h"
+
+namespace zdf {
+namespace config {
+namespace {
+
+constexpr std::size_t kLineMax = 1024;
+
+int OpenFile() {
+  static const char* const kPlaces[] = {kFileName, "/etc/ZORBIKDF.INI"};
+  for (const char* place : kPlaces) {
+    int fd;
+    do {
+      fd = open(place, O_RDONLY | O_CLOEXEC | O_NOCTTY);
+    } while (fd < 0 && errno == EINTR);
+    if (fd >= 0) return fd;
+  }
+  return -1;
+}
+
+// Looks the key up; true when found, with its value in value.
+bool Lookup(const char* section, const char* key, char* value, std::size_t size) {
+  int fd = OpenFile();
+  if (fd < 0) return false;
+  KeyFinder finder(section, key, value, size);
+  char line[kLineMax];
+  std::size_t length = 0;
+  char chunk[512];
+  for (;;) {
+    ssize_t n = read(fd, chunk, sizeof chunk);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    for (ssize_t i = 0; i < n; ++i) {
+      char c = chunk[i];
+      if (c == '\n') {
+        finder.Feed(line, length);
+        length = 0;
+      } else if (length < kLineMax) {
+        line[length++] = c;
+      }
+    }
+    if (finder.Found()) break;
+  }
+  if (!finder.Found() && length > 0) finder.Feed(line, length);
+  close(fd);
+  return finder.Found();
+}
+
+}  // namespace
+
+int ReadInt(const char* section, const char* key, int defaultValue) {
+  char value[32];
+  if (!Lookup(section, key, value, sizeof value) || value[0] == '\0') return defaultValue;
+  return ParseProfileInt(value);
+}
+
+std::size_t ReadString(const char* section, const char* key, const char* defaultValue, char* out,
+                       std::size_t size) {
+  if (size == 0) return 0;
+  if (!Lookup(section, key, out, size)) {
+    std::size_t length = std::strlen(defaultValue);
+    if (length > size - 1) length = size - 1;
+    std::memcpy(out, defaultValue, length);
+    out[length] = '\0';
+  }
+  return std::strlen(out);
+}
+
+}  // namespace config
+}  // namespace zdf
