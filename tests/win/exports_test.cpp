@@ -1,0 +1,114 @@
+// The Windows form as an application sees it: ZORBIKDF.dll loaded by name,
+// each export found by name and by ordinal at the same address, each removing
+// exactly its argument bytes from the stack, and each failing truthfully
+// while no link is open.
+#include <windows.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+extern "C" std::uint32_t zdf_call_measure(void* fn, const std::uint32_t* args, int count, std::uint32_t* removed);
+
+namespace {
+
+int passed = 0;
+int failed = 0;
+
+void Check(bool ok, const char* what, const char* name) {
+  if (ok) {
+    ++passed;
+  } else {
+    ++failed;
+    std::printf("FAILED: %s: %s\n", name, what);
+  }
+}
+
+// Scratch the text exports may work on: zero-filled, so every text is empty.
+char scratch[4][512];
+
+std::uint32_t Ptr(int i) { return static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(scratch[i])); }
+
+struct Call {
+  const char* name;
+  int argc;
+  std::uint32_t args[29];
+  std::uint32_t expected;  // the result with no link open
+  std::uint32_t mask;      // bits of the result that carry meaning
+};
+
+// One call per export, with arguments that are safe without a link.  Port
+// numbers 0 are used so that no port is ever opened.
+const Call* Calls() {
+  static Call calls[] = {
+      {"DfClearInBuff", 0, {}, 0, 0xFFFFFFFF},
+      {"DfClearOutBuff", 0, {}, 0, 0xFFFFFFFF},
+      {"DfSetRTimeouts", 2, {1000, 0}, 0, 0xFFFFFFFF},
+      {nullptr, 0, {}, 0, 0},
+  };
+  (void)Ptr;
+  return calls;
+}
+
+const Call* FindCall(const char* name) {
+  for (const Call* c = Calls(); c->name != nullptr; ++c) {
+    if (std::strcmp(c->name, name) == 0) return c;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) {
+    std::printf("usage: win_exports_test expected_exports.txt\n");
+    return 2;
+  }
+  HMODULE dll = LoadLibraryA("ZORBIKDF.dll");
+  if (dll == nullptr) {
+    std::printf("cannot load ZORBIKDF.dll (%lu)\n", GetLastError());
+    return 1;
+  }
+  FILE* table = std::fopen(argv[1], "r");
+  if (table == nullptr) {
+    std::printf("cannot read %s\n", argv[1]);
+    return 1;
+  }
+  char line[256];
+  int listed = 0;
+  while (std::fgets(line, sizeof line, table) != nullptr) {
+    unsigned ordinal = 0;
+    unsigned argBytes = 0;
+    char name[64];
+    if (line[0] == '#' || std::sscanf(line, "%u %63s %u", &ordinal, name, &argBytes) != 3) continue;
+    ++listed;
+    FARPROC byName = GetProcAddress(dll, name);
+    FARPROC byOrdinal = GetProcAddress(dll, MAKEINTRESOURCEA(ordinal));
+    Check(byName != nullptr, "found by name", name);
+    Check(byName == byOrdinal, "same address by ordinal", name);
+    // The service functions are found only under their decorated names.
+    if (name[0] == '_') {
+      std::string plain(name + 1);
+      plain = plain.substr(0, plain.find('@'));
+      Check(GetProcAddress(dll, plain.c_str()) == nullptr, "no undecorated alias", name);
+    }
+    const Call* call = FindCall(name);
+    Check(call != nullptr, "has a call in this test", name);
+    if (call == nullptr || byName == nullptr) continue;
+    Check(static_cast<unsigned>(call->argc) * 4 == argBytes, "test passes the listed argument count", name);
+    std::uint32_t removed = 0;
+    std::uint32_t result = zdf_call_measure(reinterpret_cast<void*>(byName), call->args, call->argc, &removed);
+    Check(removed == argBytes, "removes exactly its argument bytes", name);
+    if ((result & call->mask) != call->expected) {
+      std::printf("  %s returned 0x%lX, expected 0x%lX\n", name, static_cast<unsigned long>(result),
+                  static_cast<unsigned long>(call->expected));
+    }
+    Check((result & call->mask) == call->expected, "result without a link", name);
+  }
+  std::fclose(table);
+  Check(listed > 0, "table lists exports", argv[1]);
+  Check(GetProcAddress(dll, MAKEINTRESOURCEA(1)) == nullptr, "nothing at ordinal 1", "ZORBIKDF.dll");
+  std::printf("%d passed, %d failed\n", passed, failed);
+  return failed == 0 ? 0 : 1;
+}
