@@ -109,6 +109,32 @@ class FiscalPrinter : public PrinterPort {
   void BuildFrame(const char* payload, char* frame, std::uint32_t* length);
   std::uint16_t ParseReplyNumber(std::uint16_t* cursor, const char* text);
 
+  // ---- Connection sequence and control bytes ----
+
+  // ---- Error descriptions ----
+
+  // ---- Polish text helpers ----
+
+  // ---- Receipts ----
+
+  // ---- Receipt closings ----
+
+  // ---- Extended transaction end ----
+
+  // ---- Card payment slips ----
+
+  // ---- Reports ----
+
+  // ---- Extended shift report ----
+
+  // ---- Cashier and cash ----
+
+  // ---- Device settings and display ----
+
+  // ---- Status and identity queries ----
+
+  // ---- Service settings ----
+
   std::uint8_t winPolishChars[18];
   std::uint8_t mazPolishChars[18];
 };

@@ -28,7 +28,9 @@ void Check(bool ok, const char* what, const char* name) {
 // Scratch the text exports may work on: zero-filled, so every text is empty.
 char scratch[4][512];
 
-std::uint32_t Ptr(int i) { return static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(scratch[i])); }
+[[maybe_unused]] std::uint32_t Ptr(int i) {
+  return static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(scratch[i]));
+}
 
 struct Call {
   const char* name;
@@ -42,12 +44,25 @@ struct Call {
 // numbers 0 are used so that no port is ever opened.
 const Call* Calls() {
   static Call calls[] = {
+      // Link and control bytes
+      // Serial buffer and time-out control
       {"DfClearInBuff", 0, {}, 0, 0xFFFFFFFF},
       {"DfClearOutBuff", 0, {}, 0, 0xFFFFFFFF},
       {"DfSetRTimeouts", 2, {1000, 0}, 0, 0xFFFFFFFF},
+      // Error descriptions
+      // Polish text helpers
+      // Receipts
+      // Receipt closings
+      // Extended transaction end
+      // Card payment slips
+      // Reports
+      // Extended shift report
+      // Cashier and cash
+      // Device settings and display
+      // Status and identity queries
+      // Service settings
       {nullptr, 0, {}, 0, 0},
   };
-  (void)Ptr;
   return calls;
 }
 
