@@ -32,6 +32,28 @@ extern "C" {
 #endif
 
 /* ---- Link and control bytes ---- */
+/* Opens COMn (or the TCP link ZORBIKDF.INI configures for n), cancels any open
+ * receipt and asks the fiscal status; 1 when a status reply came.  After a 0
+ * the link may still be open: call DfDisconnect before trying again. */
+ZDFAPI int ZDFCALL DfConnect(int portNumber);
+/* Closes the link; always 1. */
+ZDFAPI int ZDFCALL DfDisconnect(void);
+/* ENQ: the status nibble 0x0..0xF, the byte itself when it is no status byte,
+ * or 0xFF when no byte came back. */
+ZDFAPI int ZDFCALL DfENQ(void);
+/* 1 when the printer reports its last command executed, 0 otherwise
+ * (also when the enquiry itself failed). */
+ZDFAPI int ZDFCALL DfLastCmdOk(void);
+/* DLE: the byte the printer returned, or 0xFF. */
+ZDFAPI int ZDFCALL DfDLE(void);
+/* BEL and CAN: 1 when the byte was written. */
+ZDFAPI int ZDFCALL DfBel(void);
+ZDFAPI int ZDFCALL DfCAN(void);
+/* The raw fiscal-status reply into replyBuffer (at least 258 bytes): the count
+ * stored, or -1 when it could not be read. */
+ZDFAPI int ZDFCALL DfFStRq(char* replyBuffer);
+/* The printer's last error number, or 0xFF on any failure. */
+ZDFAPI int ZDFCALL DfErNRq(void);
 
 /* ---- Serial buffer and time-out control ---- */
 /* Discard unread input of the serial port; nonzero on success. */

@@ -9,6 +9,15 @@ using zdf::ThePrinter;
 extern "C" {
 
 // ---- Link and control bytes ----
+int ZDFCALL DfConnect(int portNumber) { return ThePrinter().Connect(static_cast<std::uint32_t>(portNumber)); }
+int ZDFCALL DfDisconnect(void) { return ThePrinter().Disconnect(); }
+int ZDFCALL DfENQ(void) { return static_cast<int>(ThePrinter().ENQ()); }
+int ZDFCALL DfLastCmdOk(void) { return ThePrinter().LastCmdOk(); }
+int ZDFCALL DfDLE(void) { return static_cast<int>(ThePrinter().DLE()); }
+int ZDFCALL DfBel(void) { return ThePrinter().Bel(); }
+int ZDFCALL DfCAN(void) { return ThePrinter().CAN(); }
+int ZDFCALL DfFStRq(char* replyBuffer) { return ThePrinter().FStRq(reinterpret_cast<std::uint8_t*>(replyBuffer)); }
+int ZDFCALL DfErNRq(void) { return static_cast<int>(ThePrinter().ErNRq()); }
 
 // ---- Serial buffer and time-out control ----
 int ZDFCALL DfClearInBuff(void) { return ThePrinter().ClearInBuff(); }

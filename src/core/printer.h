@@ -110,6 +110,15 @@ class FiscalPrinter : public PrinterPort {
   std::uint16_t ParseReplyNumber(std::uint16_t* cursor, const char* text);
 
   // ---- Connection sequence and control bytes ----
+  int Connect(std::uint32_t portNumber);
+  int Disconnect();
+  std::uint32_t ENQ();
+  int LastCmdOk();
+  std::uint32_t DLE();
+  int Bel();
+  int CAN();
+  std::int32_t FStRq(std::uint8_t* replyBuffer);
+  std::uint32_t ErNRq();
 
   // ---- Error descriptions ----
 
@@ -171,6 +180,10 @@ class FiscalPrinter : public PrinterPort {
 
   std::uint8_t winPolishChars[18];
   std::uint8_t mazPolishChars[18];
+
+ private:
+  // Writes ENQ and reads the status byte; false when either step failed.
+  bool Enquire(std::uint8_t* status);
 };
 
 // The process's one printer object.

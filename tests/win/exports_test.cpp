@@ -45,6 +45,15 @@ struct Call {
 const Call* Calls() {
   static Call calls[] = {
       // Link and control bytes
+      {"DfBel", 0, {}, 0, 0xFFFFFFFF},
+      {"DfCAN", 0, {}, 0, 0xFFFFFFFF},
+      {"DfConnect", 1, {0}, 0, 0xFFFFFFFF},
+      {"DfDisconnect", 0, {}, 1, 0xFFFFFFFF},
+      {"DfDLE", 0, {}, 0xFF, 0xFF},
+      {"DfENQ", 0, {}, 0xFF, 0xFF},
+      {"DfErNRq", 0, {}, 0xFF, 0xFF},
+      {"DfFStRq", 1, {Ptr(0)}, 0xFFFFFFFF, 0xFFFFFFFF},
+      {"DfLastCmdOk", 0, {}, 0, 0xFFFFFFFF},
       // Serial buffer and time-out control
       {"DfClearInBuff", 0, {}, 0, 0xFFFFFFFF},
       {"DfClearOutBuff", 0, {}, 0, 0xFFFFFFFF},
