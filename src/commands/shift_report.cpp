@@ -76,8 +76,7 @@ bool ShiftReportFields(Payload& frame, const FiscalPrinter::ShiftReport& r) {
   WholeAmount(frame, r.sums12[0]);
   WholeAmount(frame, r.sums12[1]);
   // The guarded stretch: the three lists are bare pointers.
-  if (!AmountList(frame, r.sumList1, 8) || !AmountList(frame, r.sumList2, 4) ||
-      !AmountList(frame, r.sumList3, 4)) {
+  if (!AmountList(frame, r.sumList1, 8) || !AmountList(frame, r.sumList2, 4) || !AmountList(frame, r.sumList3, 4)) {
     return false;
   }
   for (std::uint32_t sum : r.sums37) WholeAmount(frame, sum);

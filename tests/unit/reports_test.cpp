@@ -86,8 +86,8 @@ TEST_F(Reports, OnlyAKindOfOneAsksForTheFirstKind) {
   };
   std::vector<Case> cases;
   for (KindCase k : {KindCase{1, '1'}, {0, '0'}, {2, '0'}, {255, '0'}, {257, '1'}, {-1, '0'}, {0x101, '1'}}) {
-    cases.push_back({"kind", [k] { return DfFskRep(4, 1, 1, 4, 12, 31, k.kind); },
-                     std::string("4;1;1;4;12;31;") + k.digit + "#o"});
+    cases.push_back(
+        {"kind", [k] { return DfFskRep(4, 1, 1, 4, 12, 31, k.kind); }, std::string("4;1;1;4;12;31;") + k.digit + "#o"});
   }
   ExpectSent(cases);
 }

@@ -61,10 +61,10 @@ struct ShiftReport {
 
   int Send() const {
     const char* const* l = lines;
-    return DfCshRepExt(counts[0], counts[1], counts[2], shift, cashier, l[0], l[1], l[2], l[3], l[4], l[5], l[6],
-                       l[7], l[8], l[9], l[10], l[11], l[12], l[13], l[14], l[15], text15[0], text15[1], sums12[0],
-                       sums12[1], lists[0], lists[1], lists[2], sums37[0], sums37[1], sums37[2], sums37[3],
-                       sums37[4], text5[0], text5[1], text5[2]);
+    return DfCshRepExt(counts[0], counts[1], counts[2], shift, cashier, l[0], l[1], l[2], l[3], l[4], l[5], l[6], l[7],
+                       l[8], l[9], l[10], l[11], l[12], l[13], l[14], l[15], text15[0], text15[1], sums12[0], sums12[1],
+                       lists[0], lists[1], lists[2], sums37[0], sums37[1], sums37[2], sums37[3], sums37[4], text5[0],
+                       text5[1], text5[2]);
   }
 };
 
@@ -146,8 +146,8 @@ TEST_F(ShiftReportTest, CountsFillTheGroupsAndUnaskedLinesAreNotRead) {
          r.counts[2] = 5;
          for (int i = 12; i < 16; ++i) r.lines[i] = "G3";
        },
-       ShortFramed("10;0;5#f\r\r" + Repeat("G1\r", 8) + "\r\r\r\r" + Repeat("G3\r", 4) + "\r\r" +
-                   Repeat("0/", 23) + "\r\r\r")},
+       ShortFramed("10;0;5#f\r\r" + Repeat("G1\r", 8) + "\r\r\r\r" + Repeat("G3\r", 4) + "\r\r" + Repeat("0/", 23) +
+                   "\r\r\r")},
       // Low byte 0: nothing is read, so the null lines never matter.
       {"count 256", [](ShiftReport& r) { r.counts[0] = 256; }, "\x1BP" + kAllZero + "98\x1B\\"},
       {"long line whole",
@@ -189,8 +189,8 @@ TEST_F(ShiftReportTest, TextsAndAmountsAreCutToTheirFields) {
 
 TEST_F(ShiftReportTest, AnUnreadableListAssignsExactlyTheListError) {
   long page = sysconf(_SC_PAGESIZE);
-  void* mapped = mmap(nullptr, static_cast<size_t>(2 * page), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS,
-                      -1, 0);
+  void* mapped =
+      mmap(nullptr, static_cast<size_t>(2 * page), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
   ASSERT_NE(mapped, MAP_FAILED);
   char* base = static_cast<char*>(mapped);
   ASSERT_EQ(mprotect(base + page, static_cast<size_t>(page), PROT_NONE), 0);
@@ -227,13 +227,13 @@ TEST_F(ShiftReportTest, AFrameOver1023BytesIsRefused) {
   // With plain ASCII the sum has two digits: 82 bytes around the line.
   const std::string fits(1023 - 82, 'F');
   const std::string over(1023 - 82 + 1, 'F');
-  ExpectSent({{"1023 bytes",
-               [&](ShiftReport& r) {
-                 r.counts[0] = 1;
-                 r.lines[0] = fits.c_str();
-               },
-               ShortFramed("1;0;0#f\r\r" + fits + std::string(1 + 7 + 4 + 4 + 2, '\r') + Repeat("0/", 23) +
-                           "\r\r\r")}});
+  ExpectSent(
+      {{"1023 bytes",
+        [&](ShiftReport& r) {
+          r.counts[0] = 1;
+          r.lines[0] = fits.c_str();
+        },
+        ShortFramed("1;0;0#f\r\r" + fits + std::string(1 + 7 + 4 + 4 + 2, '\r') + Repeat("0/", 23) + "\r\r\r")}});
   ASSERT_EQ(printer.Received().size(), 1023u);
 
   printer.ClearReceived();

@@ -28,9 +28,9 @@ int zeros3[4];
 int SendReport(const int* list1, const int* list2, const int* list3) {
   ZDF_BIND(DfCshRepExt);
   const char* e = "";
-  return DfCshRepExt_(0, 0, 0, e, e, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-                      nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, e, e, 0, 0, list1,
-                      list2, list3, 0, 0, 0, 0, 0, e, e, e);
+  return DfCshRepExt_(0, 0, 0, e, e, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                      nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, e, e, 0, 0, list1, list2, list3, 0,
+                      0, 0, 0, 0, e, e, e);
 }
 }  // namespace
 
