@@ -76,7 +76,7 @@ class CommandWire : public ::testing::Test {
 };
 
 // Compares a frame on the wire with the expected one byte for byte.
-#define EXPECT_FRAME(actual, expected, what)                                                             \
+#define EXPECT_FRAME(actual, expected, what)                                             \
   EXPECT_EQ(actual, expected) << (what) << "\n  sent:     " << ::zdf_test::Shown(actual) \
                               << "\n  expected: " << ::zdf_test::Shown(expected)
 

@@ -37,8 +37,7 @@ TEST_F(ReceiptClosing, WorkedExamplesCarryTheirCheckSums) {
   const Case cases[] = {
       {"cancel", [] { return DfTrsExitCancel(); }, "\x1BP0$e8E\x1B\\"},
       {"short closing", [] { return DfTrsExitOkStd(1, "K1", 1000, 700); }, "\x1BP1;1$eK1\r10/7/C4\x1B\\"},
-      {"short closing, negative total", [] { return DfTrsExitOkStd(1, "K1", 0, -150); },
-       Framed("1;1$eK1\r0/-1.50/")},
+      {"short closing, negative total", [] { return DfTrsExitOkStd(1, "K1", 0, -150); }, Framed("1;1$eK1\r0/-1.50/")},
       {"closing with lines", [] { return DfTrsExitOkExt(1, 2, 0, "K1", "LINE 1", "LINE 2", nullptr, 1000, 700); },
        "\x1BP1;1;2;0$eK1\rLINE 1\rLINE 2\r10/7/C5\x1B\\"},
       {"full closing with a line and discount",
@@ -66,8 +65,7 @@ TEST_F(ReceiptClosing, ALineCountAboveThreeMeansNoLines) {
       {"full closing, count 4 with discount",
        [] { return DfTrsExitOkFull(1, 4, 0, 1, 0, "K", nullptr, nullptr, nullptr, 100, 100, 50); },
        Framed("1;1;0;0;1;0$eK\r1/1/0.50/")},
-      {"full closing, count 3",
-       [] { return DfTrsExitOkFull(1, 3, 0, 0, 0, "K", "L1", "L2", "L3", 100, 100, 50); },
+      {"full closing, count 3", [] { return DfTrsExitOkFull(1, 3, 0, 0, 0, "K", "L1", "L2", "L3", 100, 100, 50); },
        Framed("1;1;3;0;0;0$eK\rL1\rL2\rL3\r1/1/")},
   };
   Run(cases, sizeof cases / sizeof cases[0]);
@@ -102,12 +100,13 @@ TEST_F(ReceiptClosing, AmountsKeepTheirSignAndWidth) {
   const Case cases[] = {
       {"extreme payment and total", [] { return DfTrsExitOkStd(1, "K", 0xFFFFFFFFu, 0x80000000u); },
        Framed("1;1$eK\r42949672.95/-21474836.48/")},
-      {"total 0xFFFFFFFF is signed", [] { return DfTrsExitOkStd(1, "K", 0, 0xFFFFFFFFu); },
-       Framed("1;1$eK\r0/-0.01/")},
+      {"total 0xFFFFFFFF is signed", [] { return DfTrsExitOkStd(1, "K", 0, 0xFFFFFFFFu); }, Framed("1;1$eK\r0/-0.01/")},
       {"total -100", [] { return DfTrsExitOkExt(1, 0, 0, "K", nullptr, nullptr, nullptr, 1, -100); },
        Framed("1;1;0;0$eK\r0.01/-1/")},
       {"discount cut at 10",
-       [] { return DfTrsExitOkFull(1, 0, 0, 1, 0, "K", nullptr, nullptr, nullptr, 0xFFFFFFFFu, 0x7FFFFFFF, 1234567891); },
+       [] {
+         return DfTrsExitOkFull(1, 0, 0, 1, 0, "K", nullptr, nullptr, nullptr, 0xFFFFFFFFu, 0x7FFFFFFF, 1234567891);
+       },
        Framed("1;1;0;0;1;0$eK\r42949672.95/21474836.47/12345678.9/")},
       {"discount 0xFFFFFFFF is unsigned",
        [] { return DfTrsExitOkFull(1, 0, 0, 1, 0, "K", nullptr, nullptr, nullptr, 0, 0, 0xFFFFFFFFu); },

@@ -49,12 +49,9 @@ TEST_F(ReceiptLines, WorkedExamplesCarryTheirCheckSums) {
 // would crash the test.
 TEST_F(ReceiptLines, HeaderSendsTheLowBytesAndOnlyTheLinesAskedFor) {
   const Case cases[] = {
-      {"count 1 reads line 1 only", [] { return DfTrsHdr(1, 1, "ONE", nullptr, nullptr); },
-       Framed("1;1$hONE\r")},
-      {"count 256 is 0: no count, no lines", [] { return DfTrsHdr(1, 256, nullptr, nullptr, nullptr); },
-       Framed("1$h")},
-      {"count 5 is sent, three lines follow", [] { return DfTrsHdr(1, 5, "A", "B", "C"); },
-       Framed("1;5$hA\rB\rC\r")},
+      {"count 1 reads line 1 only", [] { return DfTrsHdr(1, 1, "ONE", nullptr, nullptr); }, Framed("1;1$hONE\r")},
+      {"count 256 is 0: no count, no lines", [] { return DfTrsHdr(1, 256, nullptr, nullptr, nullptr); }, Framed("1$h")},
+      {"count 5 is sent, three lines follow", [] { return DfTrsHdr(1, 5, "A", "B", "C"); }, Framed("1;5$hA\rB\rC\r")},
       {"numbers 257 and 0x141", [] { return DfTrsHdr(257, 0x141, "A", "B", "C"); }, Framed("1;65$hA\rB\rC\r")},
       {"three-digit numbers", [] { return DfTrsHdr(255, 3, "", "", ""); }, Framed("255;3$h\r\r\r")},
       {"lines cut at 40", [] { return DfTrsHdr(0, 3, k50.c_str(), "", k50.c_str()); },
