@@ -107,7 +107,17 @@ TEST_F(ExtendedEnd, FlagsDecideEachOptionalAmount) {
     x.flags[i] = flags[i];
     x.extra[i] = extra[i];
   }
+  // Every amount flagged and each one its own, with numbers 2 to 4 apart.
+  XEnd all = Zeros();
+  all.number2 = 2;
+  all.number3 = 3;
+  all.number4 = 260;
+  for (int i = 0; i < 7; ++i) {
+    all.flags[i] = 1;
+    all.extra[i] = 100u * static_cast<unsigned>(i + 1);
+  }
   const Case cases[] = {
+      {"all flagged", all, ShortFramed("0;2;3;4;1;1;1;1;1;1;1$x\r\r\r\r\r\r\r\r\r0/0/1/2/3/4/5/6/7/")},
       {"flags 0, 1, 256, 2, 0x141", x,
        ShortFramed("0;0;0;0;0;1;0;2;65;0;0$x\r\r\r\r\r\r\r\r\r0/0/0.00/0/0.00/42949672.95/1.50/0.00/0.00/")},
   };

@@ -38,14 +38,14 @@ int main() {
   Expect(DfTrsLnSmp_(1, "BREAD", "2", 'A', 350, 700), 1, "DfTrsLnSmp");
   Expect(DfTrsLnExt_(1, 1, "BREAD", "2", 'A', 350, 700, 50), 1, "DfTrsLnExt");
   Expect(DfTrsExitOkFull_(1, 1, 0, 1, 0, "K1", "LINE 1", nullptr, nullptr, 1000, 700, 50), 1, "DfTrsExitOkFull");
-  Expect(DfTrsCard_(1, 2, "01", "00005", "000000000123", "SHOP", "T0000001", "CARD", "************1234", "12", "09",
-                    "", 12345),
+  Expect(DfTrsCard_(1, 2, "01", "00005", "000000000123", "SHOP", "T0000001", "CARD", "************1234", "12", "09", "",
+                    12345),
          1, "DfTrsCard");
 
   Expect(DfTrsHdr_(3, 0, nullptr, nullptr, nullptr), 1, "DfTrsHdr without lines");
   Expect(DfTrsLnSmp_(257, "MILK", "1", 0x142, 0xFFFFFF9Cu, 250), 1, "DfTrsLnSmp with low bytes");
-  Expect(DfTrsXEnd_(1, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, "K1", "LINE 1", nullptr, nullptr, nullptr, nullptr, "A", "B",
-                    "C", 1000, 1000, 250, 9, 9, 9, 9, 9, 9),
+  Expect(DfTrsXEnd_(1, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, "K1", "LINE 1", nullptr, nullptr, nullptr, nullptr, "A", "B", "C",
+                    1000, 1000, 250, 9, 9, 9, 9, 9, 9),
          1, "DfTrsXEnd");
   Expect(DfLastCmdOk_(), 1, "DfLastCmdOk after the extended end");
   Expect(DfDisconnect_(), 1, "DfDisconnect");
