@@ -65,8 +65,26 @@ ZDFAPI int ZDFCALL DfClearOutBuff(void);
 ZDFAPI int ZDFCALL DfSetRTimeouts(unsigned int constantMs, unsigned int multiplierMs);
 
 /* ---- Error descriptions ---- */
+/* The Polish description of the printer's error number errorNumber (as DfErNRq
+ * returns it; low 8 bits) into descriptionText, which holds at least 142 bytes.
+ * lastErrorText (at least 256 bytes) receives the text of the library's last
+ * failure once any failure with an error value has been recorded, and the
+ * empty text before that.  Needs no link; always 1. */
+ZDFAPI int ZDFCALL DfErrorDescription(int errorNumber, char* descriptionText, char* lastErrorText);
 
 /* ---- Polish text helpers ---- */
+/* Converts the Polish letters of text in place from Windows-1250 to Mazovia
+ * (DfWin2Maz) or back (DfMaz2Win); every byte is converted at most once, and
+ * bytes up to 0x80 never.  Returns text. */
+ZDFAPI char* ZDFCALL DfWin2Maz(char* text);
+ZDFAPI char* ZDFCALL DfMaz2Win(char* text);
+/* Fits text in place into a field of width bytes (low byte of each argument
+ * counts).  A shorter text is padded with fill and placed by alignment: 0 left,
+ * 1 right, 2 centred, anything else not at all; the buffer then needs width + 1
+ * bytes.  In every case finalChar is then written at index width - 1, so a
+ * longer text keeps its length and only that byte changes.  A width of 0
+ * leaves text unchanged.  Returns text. */
+ZDFAPI char* ZDFCALL DfFillStr(char* text, int width, int alignment, int fill, int finalChar);
 
 /* ---- Receipts ---- */
 /* All receipt, closing and card-slip functions return 1 when their frame was

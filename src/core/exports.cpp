@@ -27,8 +27,17 @@ int ZDFCALL DfSetRTimeouts(unsigned int constantMs, unsigned int multiplierMs) {
 }
 
 // ---- Error descriptions ----
+int ZDFCALL DfErrorDescription(int errorNumber, char* descriptionText, char* lastErrorText) {
+  return ThePrinter().ErrorDescription(static_cast<std::uint32_t>(errorNumber), descriptionText, lastErrorText);
+}
 
 // ---- Polish text helpers ----
+char* ZDFCALL DfWin2Maz(char* text) { return ThePrinter().Win2Maz(text); }
+char* ZDFCALL DfMaz2Win(char* text) { return ThePrinter().Maz2Win(text); }
+char* ZDFCALL DfFillStr(char* text, int width, int alignment, int fill, int finalChar) {
+  return ThePrinter().FillStr(text, static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(alignment),
+                              static_cast<std::uint32_t>(fill), static_cast<std::uint32_t>(finalChar));
+}
 
 // ---- Receipts ----
 int ZDFCALL DfTrsHdr(unsigned int number1, unsigned int lineCount, const char* line1, const char* line2,

@@ -16,6 +16,8 @@ constexpr std::uint32_t STATE_TRACE = 0x2;
 constexpr std::uint32_t STATE_OPEN = 0x4;
 
 constexpr std::size_t kLastErrorSize = 256;
+// The longest printer error description (number 20) and its terminating zero.
+constexpr std::size_t kErrorDescriptionSize = 142;
 
 class CommPort {
  public:
@@ -121,8 +123,16 @@ class FiscalPrinter : public PrinterPort {
   std::uint32_t ErNRq();
 
   // ---- Error descriptions ----
+  // descriptionText holds at least kErrorDescriptionSize bytes, lastErrorText
+  // at least kLastErrorSize.  Reads the error state and changes nothing.
+  int ErrorDescription(std::uint32_t errorNumber, char* descriptionText, char* lastErrorText);
 
   // ---- Polish text helpers ----
+  // In place; each returns the text it was given.
+  char* Win2Maz(char* text);
+  char* Maz2Win(char* text);
+  char* FillStr(char* text, std::uint32_t width, std::uint32_t alignment, std::uint32_t fill,
+                std::uint32_t finalChar);
 
   // ---- Receipts ----
   int TrsHdr(std::uint32_t number1, std::uint32_t lineCount, const char* line1, const char* line2,
