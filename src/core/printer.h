@@ -166,10 +166,44 @@ class FiscalPrinter : public PrinterPort {
   int StoCard(std::uint32_t number1, std::uint32_t number2, const char* const* texts, std::uint32_t amount);
 
   // ---- Reports ----
+  int DayRepStd();
+  int DayRepExt(std::uint32_t year, std::uint32_t month, std::uint32_t day);
+  int FskRep(std::uint32_t year1, std::uint32_t month1, std::uint32_t day1, std::uint32_t year2,
+             std::uint32_t month2, std::uint32_t day2, std::uint32_t reportKind);
+  int CshRep(std::uint32_t number1, const char* shift, const char* cashier);
+  int DBRepStart();
+  int DBRepTest(const char* firstText, const char* secondText);
+  int DBRepEnd();
 
   // ---- Extended shift report ----
+  // The 36 arguments of "#f", grouped as the frame uses them.  The amount
+  // lists are the caller's raw pointers: they are read only once they are
+  // known to be readable.
+  struct ShiftReport {
+    std::uint32_t lineCounts[3];
+    const char* shift;
+    const char* cashier;
+    const char* group1[8];
+    const char* group2[4];
+    const char* group3[4];
+    const char* text15[2];
+    std::uint32_t sums12[2];
+    const void* sumList1;  // 8 amounts
+    const void* sumList2;  // 4 amounts
+    const void* sumList3;  // 4 amounts
+    std::uint32_t sums37[5];
+    const char* text5[3];
+  };
+  int CshRepExt(const ShiftReport& report);
 
   // ---- Cashier and cash ----
+  int Login(std::uint32_t number1, const char* cashier, const char* numberText);
+  int Logout(std::uint32_t number1, const char* cashier, const char* numberText);
+  int IncCsh(std::uint32_t number1, std::uint32_t amount);
+  int DecCsh(std::uint32_t number1, std::uint32_t amount);
+  int CshSts(std::uint32_t number1);
+  int StoCsh(std::uint32_t amount);
+  int Opak(std::uint32_t number1, const char* opakText);
 
   // ---- Device settings and display ----
 

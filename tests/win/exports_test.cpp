@@ -35,7 +35,7 @@ char scratch[4][512];
 struct Call {
   const char* name;
   int argc;
-  std::uint32_t args[29];
+  std::uint32_t args[36];
   std::uint32_t expected;  // the result with no link open
   std::uint32_t mask;      // bits of the result that carry meaning
 };
@@ -83,8 +83,32 @@ const Call* Calls() {
       {"DfTrsCard", 13, {1, 2, Ptr(0), Ptr(1), Ptr(2), Ptr(3), Ptr(0), Ptr(1), Ptr(2), Ptr(3), Ptr(0), Ptr(1), 100},
        0, 0xFFFFFFFF},
       // Reports
+      {"DfCshRep", 3, {0, Ptr(0), Ptr(1)}, 0, 0xFFFFFFFF},
+      {"DfDayRepExt", 3, {4, 7, 15}, 0, 0xFFFFFFFF},
+      {"DfDayRepStd", 0, {}, 0, 0xFFFFFFFF},
+      {"DfDBRepEnd", 0, {}, 0, 0xFFFFFFFF},
+      {"DfDBRepStart", 0, {}, 0, 0xFFFFFFFF},
+      {"DfDBRepTest", 2, {Ptr(0), Ptr(1)}, 0, 0xFFFFFFFF},
+      {"DfFskRep", 7, {4, 1, 1, 4, 12, 31, 1}, 0, 0xFFFFFFFF},
       // Extended shift report
+      // Counts 0, so no line is read; every text and list is zeroed scratch.
+      {"DfCshRepExt",
+       36,
+       {0, 0, 0, Ptr(0), Ptr(0),                          // counts, shift, cashier
+        0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,  // sixteen lines, none read
+        Ptr(0), Ptr(0), 0, 0,                             // two texts, two amounts
+        Ptr(1), Ptr(2), Ptr(3),                           // the three lists
+        0, 0, 0, 0, 0, Ptr(0), Ptr(0), Ptr(0)},           // five amounts, three texts
+       0,
+       0xFFFFFFFF},
       // Cashier and cash
+      {"DfCshSts", 1, {0}, 0, 0xFFFFFFFF},
+      {"DfDecCsh", 2, {1, 5000}, 0, 0xFFFFFFFF},
+      {"DfIncCsh", 2, {1, 12345}, 0, 0xFFFFFFFF},
+      {"DfLogin", 3, {1, Ptr(0), Ptr(1)}, 0, 0xFFFFFFFF},
+      {"DfLogout", 3, {0, Ptr(0), Ptr(1)}, 0, 0xFFFFFFFF},
+      {"DfOpak", 2, {3, Ptr(0)}, 0, 0xFFFFFFFF},
+      {"DfStoCsh", 1, {150}, 0, 0xFFFFFFFF},
       // Device settings and display
       // Status and identity queries
       // Service settings
