@@ -87,12 +87,67 @@ ZDFAPI char* ZDFCALL DfMaz2Win(char* text);
 ZDFAPI char* ZDFCALL DfFillStr(char* text, int width, int alignment, int fill, int finalChar);
 
 /* ---- Receipts ---- */
+/* All receipt, closing and card-slip functions return 1 when their frame was
+ * written and 0 when the write failed; none reads the printer's verdict (ask
+ * DfLastCmdOk).  Amounts are hundredths: 350 is sent as "3.50", 700 as "7". */
+/* Transaction header "$h" with lineCount extra lines (each cut to 40); only
+ * the lines the count asks for are read, the others may be NULL. */
+ZDFAPI int ZDFCALL DfTrsHdr(unsigned int number1, unsigned int lineCount, const char* line1, const char* line2,
+                            const char* line3);
+/* Item line "$l": name (cut to 40), quantity as text (cut to 16), tax-rate
+ * letter, unit price and gross value. */
+ZDFAPI int ZDFCALL DfTrsLnSmp(unsigned int number1, const char* name, const char* quantity, unsigned int rate,
+                              unsigned int price, unsigned int gross);
+/* As DfTrsLnSmp; when the low byte of discountMode is not 0 it is sent as a
+ * second number and the discount follows the gross value. */
+ZDFAPI int ZDFCALL DfTrsLnExt(unsigned int number1, unsigned int discountMode, const char* name, const char* quantity,
+                              unsigned int rate, unsigned int price, unsigned int gross, unsigned int discount);
 
 /* ---- Receipt closings ---- */
+/* Cancels the open receipt ("0$e"). */
+ZDFAPI int ZDFCALL DfTrsExitCancel(void);
+/* Positive closing "$e" with the code (cut to 28), the payment and the total;
+ * the total is signed, the payment is not. */
+ZDFAPI int ZDFCALL DfTrsExitOkStd(unsigned int number1, const char* code, unsigned int payment, int total);
+/* As DfTrsExitOkStd with up to three extra lines (a count above 3 means none);
+ * of the lines joined with their carriage returns only the first 123
+ * characters are sent.  Lines the count does not ask for may be NULL. */
+ZDFAPI int ZDFCALL DfTrsExitOkExt(unsigned int number1, unsigned int lineCount, unsigned int number3, const char* code,
+                                  const char* line1, const char* line2, const char* line3, unsigned int payment,
+                                  int total);
+/* As DfTrsExitOkExt with two more numbers; when the low byte of discountMode
+ * is not 0 the discount follows the total. */
+ZDFAPI int ZDFCALL DfTrsExitOkFull(unsigned int number1, unsigned int lineCount, unsigned int number3,
+                                   unsigned int discountMode, unsigned int number5, const char* code, const char* line1,
+                                   const char* line2, const char* line3, unsigned int payment, int total,
+                                   unsigned int discount);
 
 /* ---- Extended transaction end ---- */
+/* Extended transaction end "$x".  lineCount (at most 5 taken) says how many
+ * of line1..line5 (each cut to 40) are read; code is cut to 28, text1..text3
+ * to 16.  amount1 is signed, the others unsigned; extraAmountN is sent only
+ * when the low byte of amountFlagN is not 0, "0.00" otherwise. */
+ZDFAPI int ZDFCALL DfTrsXEnd(unsigned int lineCount, unsigned int number2, unsigned int number3, unsigned int number4,
+                             unsigned int amountFlag1, unsigned int amountFlag2, unsigned int amountFlag3,
+                             unsigned int amountFlag4, unsigned int amountFlag5, unsigned int amountFlag6,
+                             unsigned int amountFlag7, const char* code, const char* line1, const char* line2,
+                             const char* line3, const char* line4, const char* line5, const char* text1,
+                             const char* text2, const char* text3, int amount1, unsigned int amount2,
+                             unsigned int extraAmount1, unsigned int extraAmount2, unsigned int extraAmount3,
+                             unsigned int extraAmount4, unsigned int extraAmount5, unsigned int extraAmount6,
+                             unsigned int extraAmount7);
 
 /* ---- Card payment slips ---- */
+/* Card payment data, "#g" (DfTrsCard) or "#h" (DfStoCard).  The texts are cut
+ * to 2, 5, 12, 15, 8, 16, 20, 2, 2 and 9 characters, in parameter order. */
+ZDFAPI int ZDFCALL DfTrsCard(unsigned int number1, unsigned int number2, const char* numer_kasy,
+                             const char* numer_kasjera, const char* numer_par, const char* kontrahent,
+                             const char* terminal, const char* nazwa_karty, const char* numer_karty, const char* data_m,
+                             const char* data_r, const char* kod_autoryz, unsigned int kwota);
+ZDFAPI int ZDFCALL DfStoCard(unsigned int number1, unsigned int number2, const char* numer_kasy,
+                             const char* numer_kasjera, const char* numer_par, const char* kontrahent,
+                             const char* terminal, const char* nazwa_karty, const char* numer_karty, const char* data_m,
+                             const char* data_r, const char* kod_autoryz, unsigned int kwota);
 
 /* ---- Reports ---- */
 /* Each returns 1 when the command was written, 0 when it was refused or the

@@ -40,12 +40,72 @@ char* ZDFCALL DfFillStr(char* text, int width, int alignment, int fill, int fina
 }
 
 // ---- Receipts ----
+int ZDFCALL DfTrsHdr(unsigned int number1, unsigned int lineCount, const char* line1, const char* line2,
+                     const char* line3) {
+  return ThePrinter().TrsHdr(number1, lineCount, line1, line2, line3);
+}
+int ZDFCALL DfTrsLnSmp(unsigned int number1, const char* name, const char* quantity, unsigned int rate,
+                       unsigned int price, unsigned int gross) {
+  return ThePrinter().TrsLnSmp(number1, name, quantity, rate, price, gross);
+}
+int ZDFCALL DfTrsLnExt(unsigned int number1, unsigned int discountMode, const char* name, const char* quantity,
+                       unsigned int rate, unsigned int price, unsigned int gross, unsigned int discount) {
+  return ThePrinter().TrsLnExt(number1, discountMode, name, quantity, rate, price, gross, discount);
+}
 
 // ---- Receipt closings ----
+int ZDFCALL DfTrsExitCancel(void) { return ThePrinter().TrsExitCancel(); }
+int ZDFCALL DfTrsExitOkStd(unsigned int number1, const char* code, unsigned int payment, int total) {
+  return ThePrinter().TrsExitOkStd(number1, code, payment, static_cast<std::uint32_t>(total));
+}
+int ZDFCALL DfTrsExitOkExt(unsigned int number1, unsigned int lineCount, unsigned int number3, const char* code,
+                           const char* line1, const char* line2, const char* line3, unsigned int payment, int total) {
+  return ThePrinter().TrsExitOkExt(number1, lineCount, number3, code, line1, line2, line3, payment,
+                                   static_cast<std::uint32_t>(total));
+}
+int ZDFCALL DfTrsExitOkFull(unsigned int number1, unsigned int lineCount, unsigned int number3,
+                            unsigned int discountMode, unsigned int number5, const char* code, const char* line1,
+                            const char* line2, const char* line3, unsigned int payment, int total,
+                            unsigned int discount) {
+  return ThePrinter().TrsExitOkFull(number1, lineCount, number3, discountMode, number5, code, line1, line2, line3,
+                                    payment, static_cast<std::uint32_t>(total), discount);
+}
 
 // ---- Extended transaction end ----
+int ZDFCALL DfTrsXEnd(unsigned int lineCount, unsigned int number2, unsigned int number3, unsigned int number4,
+                      unsigned int amountFlag1, unsigned int amountFlag2, unsigned int amountFlag3,
+                      unsigned int amountFlag4, unsigned int amountFlag5, unsigned int amountFlag6,
+                      unsigned int amountFlag7, const char* code, const char* line1, const char* line2,
+                      const char* line3, const char* line4, const char* line5, const char* text1, const char* text2,
+                      const char* text3, int amount1, unsigned int amount2, unsigned int extraAmount1,
+                      unsigned int extraAmount2, unsigned int extraAmount3, unsigned int extraAmount4,
+                      unsigned int extraAmount5, unsigned int extraAmount6, unsigned int extraAmount7) {
+  const std::uint32_t flags[7] = {amountFlag1, amountFlag2, amountFlag3, amountFlag4,
+                                  amountFlag5, amountFlag6, amountFlag7};
+  const char* const lines[5] = {line1, line2, line3, line4, line5};
+  const std::uint32_t extraAmounts[7] = {extraAmount1, extraAmount2, extraAmount3, extraAmount4,
+                                         extraAmount5, extraAmount6, extraAmount7};
+  return ThePrinter().TrsXEnd(lineCount, number2, number3, number4, flags, code, lines, text1, text2, text3,
+                              static_cast<std::uint32_t>(amount1), amount2, extraAmounts);
+}
 
 // ---- Card payment slips ----
+int ZDFCALL DfTrsCard(unsigned int number1, unsigned int number2, const char* numer_kasy, const char* numer_kasjera,
+                      const char* numer_par, const char* kontrahent, const char* terminal, const char* nazwa_karty,
+                      const char* numer_karty, const char* data_m, const char* data_r, const char* kod_autoryz,
+                      unsigned int kwota) {
+  const char* const texts[10] = {numer_kasy,  numer_kasjera, numer_par, kontrahent, terminal,
+                                 nazwa_karty, numer_karty,   data_m,    data_r,     kod_autoryz};
+  return ThePrinter().TrsCard(number1, number2, texts, kwota);
+}
+int ZDFCALL DfStoCard(unsigned int number1, unsigned int number2, const char* numer_kasy, const char* numer_kasjera,
+                      const char* numer_par, const char* kontrahent, const char* terminal, const char* nazwa_karty,
+                      const char* numer_karty, const char* data_m, const char* data_r, const char* kod_autoryz,
+                      unsigned int kwota) {
+  const char* const texts[10] = {numer_kasy,  numer_kasjera, numer_par, kontrahent, terminal,
+                                 nazwa_karty, numer_karty,   data_m,    data_r,     kod_autoryz};
+  return ThePrinter().StoCard(number1, number2, texts, kwota);
+}
 
 // ---- Reports ----
 int ZDFCALL DfDayRepStd(void) { return ThePrinter().DayRepStd(); }

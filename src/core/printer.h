@@ -135,12 +135,35 @@ class FiscalPrinter : public PrinterPort {
                 std::uint32_t finalChar);
 
   // ---- Receipts ----
+  int TrsHdr(std::uint32_t number1, std::uint32_t lineCount, const char* line1, const char* line2,
+             const char* line3);
+  int TrsLnSmp(std::uint32_t number1, const char* name, const char* quantity, std::uint32_t rate,
+               std::uint32_t price, std::uint32_t gross);
+  int TrsLnExt(std::uint32_t number1, std::uint32_t discountMode, const char* name, const char* quantity,
+               std::uint32_t rate, std::uint32_t price, std::uint32_t gross, std::uint32_t discount);
 
   // ---- Receipt closings ----
+  int TrsExitCancel();
+  int TrsExitOkStd(std::uint32_t number1, const char* code, std::uint32_t payment, std::uint32_t total);
+  int TrsExitOkExt(std::uint32_t number1, std::uint32_t lineCount, std::uint32_t number3, const char* code,
+                   const char* line1, const char* line2, const char* line3, std::uint32_t payment,
+                   std::uint32_t total);
+  int TrsExitOkFull(std::uint32_t number1, std::uint32_t lineCount, std::uint32_t number3,
+                    std::uint32_t discountMode, std::uint32_t number5, const char* code, const char* line1,
+                    const char* line2, const char* line3, std::uint32_t payment, std::uint32_t total,
+                    std::uint32_t discount);
 
   // ---- Extended transaction end ----
+  // flags and extraAmounts hold seven values each; lines five texts.
+  int TrsXEnd(std::uint32_t lineCount, std::uint32_t number2, std::uint32_t number3, std::uint32_t number4,
+              const std::uint32_t* flags, const char* code, const char* const* lines, const char* text1,
+              const char* text2, const char* text3, std::uint32_t amount1, std::uint32_t amount2,
+              const std::uint32_t* extraAmounts);
 
   // ---- Card payment slips ----
+  // texts holds the ten texts in the order of the command's fields.
+  int TrsCard(std::uint32_t number1, std::uint32_t number2, const char* const* texts, std::uint32_t amount);
+  int StoCard(std::uint32_t number1, std::uint32_t number2, const char* const* texts, std::uint32_t amount);
 
   // ---- Reports ----
   int DayRepStd();

@@ -65,9 +65,23 @@ const Call* Calls() {
       {"DfMaz2Win", 1, {Ptr(3)}, Ptr(3), 0xFFFFFFFF},
       {"DfWin2Maz", 1, {Ptr(3)}, Ptr(3), 0xFFFFFFFF},
       // Receipts
+      {"DfTrsHdr", 5, {1, 3, Ptr(0), Ptr(1), Ptr(2)}, 0, 0xFFFFFFFF},
+      {"DfTrsLnExt", 8, {1, 1, Ptr(0), Ptr(1), 'A', 350, 700, 50}, 0, 0xFFFFFFFF},
+      {"DfTrsLnSmp", 6, {1, Ptr(0), Ptr(1), 'A', 350, 700}, 0, 0xFFFFFFFF},
       // Receipt closings
+      {"DfTrsExitCancel", 0, {}, 0, 0xFFFFFFFF},
+      {"DfTrsExitOkExt", 9, {1, 3, 0, Ptr(0), Ptr(1), Ptr(2), Ptr(3), 1000, 700}, 0, 0xFFFFFFFF},
+      {"DfTrsExitOkFull", 12, {1, 3, 0, 1, 0, Ptr(0), Ptr(1), Ptr(2), Ptr(3), 1000, 700, 50}, 0, 0xFFFFFFFF},
+      {"DfTrsExitOkStd", 4, {1, Ptr(0), 1000, 700}, 0, 0xFFFFFFFF},
       // Extended transaction end
+      {"DfTrsXEnd", 29, {5, 0, 0, 0, 1, 1, 1, 1, 1, 1, 1, Ptr(0), Ptr(1), Ptr(2), Ptr(3), Ptr(0), Ptr(1), Ptr(2),
+                         Ptr(3), Ptr(0), 1000, 1000, 1, 2, 3, 4, 5, 6, 7},
+       0, 0xFFFFFFFF},
       // Card payment slips
+      {"DfStoCard", 13, {1, 2, Ptr(0), Ptr(1), Ptr(2), Ptr(3), Ptr(0), Ptr(1), Ptr(2), Ptr(3), Ptr(0), Ptr(1), 100},
+       0, 0xFFFFFFFF},
+      {"DfTrsCard", 13, {1, 2, Ptr(0), Ptr(1), Ptr(2), Ptr(3), Ptr(0), Ptr(1), Ptr(2), Ptr(3), Ptr(0), Ptr(1), 100},
+       0, 0xFFFFFFFF},
       // Reports
       {"DfCshRep", 3, {0, Ptr(0), Ptr(1)}, 0, 0xFFFFFFFF},
       {"DfDayRepExt", 3, {4, 7, 15}, 0, 0xFFFFFFFF},
