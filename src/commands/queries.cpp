@@ -56,7 +56,7 @@ bool ReadWhole(const char* p, std::int32_t* value) {
     }
   }
   *value = static_cast<std::int32_t>(negative ? -static_cast<std::int64_t>(magnitude)
-                                                : static_cast<std::int64_t>(magnitude));
+                                              : static_cast<std::int64_t>(magnitude));
   return fits;
 }
 
@@ -89,7 +89,7 @@ bool ReadAmount(const char* p, std::int32_t* hundredths) {
   if (decimals[2] >= 5) ++magnitude;
   if (!fits || magnitude > cap) return false;
   *hundredths = static_cast<std::int32_t>(negative ? -static_cast<std::int64_t>(magnitude)
-                                                     : static_cast<std::int64_t>(magnitude));
+                                                   : static_cast<std::int64_t>(magnitude));
   return true;
 }
 

@@ -79,8 +79,9 @@ const Call* Calls() {
       {"DfSetHdr", 2, {0, Ptr(0)}, 0, 0xFFFFFFFF},
       {"DfSetPTU", 2, {0, Ptr(0)}, 0, 0xFFFFFFFF},
       // Status and identity queries
-      {"DfFStRqDecode", 14, {Ptr(0), Ptr(0), Ptr(0), Ptr(0), Ptr(0), Ptr(0), Ptr(0), Ptr(0), Ptr(0), Ptr(1), Ptr(2), Ptr(2),
-                             Ptr(3), Ptr(3)}, 0, 0xFFFFFFFF},
+      {"DfFStRqDecode", 14,
+       {Ptr(0), Ptr(0), Ptr(0), Ptr(0), Ptr(0), Ptr(0), Ptr(0), Ptr(0), Ptr(0), Ptr(1), Ptr(2), Ptr(2), Ptr(3), Ptr(3)},
+       0, 0xFFFFFFFF},
       {"DfIdRq", 2, {Ptr(0), Ptr(1)}, 0, 0xFFFFFFFF},
       {"DfSendCk", 6, {Ptr(0), Ptr(0), Ptr(0), Ptr(0), Ptr(0), Ptr(0)}, 0, 0xFFFFFFFF},
       {"DfSErMExt", 3, {Ptr(0), Ptr(1), Ptr(1)}, 0, 0xFFFFFFFF},
