@@ -65,8 +65,26 @@ ZDFAPI int ZDFCALL DfClearOutBuff(void);
 ZDFAPI int ZDFCALL DfSetRTimeouts(unsigned int constantMs, unsigned int multiplierMs);
 
 /* ---- Error descriptions ---- */
+/* The Polish description of the printer's error number errorNumber (as DfErNRq
+ * returns it; low 8 bits) into descriptionText, which holds at least 142 bytes.
+ * lastErrorText (at least 256 bytes) receives the text of the library's last
+ * failure once any failure with an error value has been recorded, and the
+ * empty text before that.  Needs no link; always 1. */
+ZDFAPI int ZDFCALL DfErrorDescription(int errorNumber, char* descriptionText, char* lastErrorText);
 
 /* ---- Polish text helpers ---- */
+/* Converts the Polish letters of text in place from Windows-1250 to Mazovia
+ * (DfWin2Maz) or back (DfMaz2Win); every byte is converted at most once, and
+ * bytes up to 0x80 never.  Returns text. */
+ZDFAPI char* ZDFCALL DfWin2Maz(char* text);
+ZDFAPI char* ZDFCALL DfMaz2Win(char* text);
+/* Fits text in place into a field of width bytes (low byte of each argument
+ * counts).  A shorter text is padded with fill and placed by alignment: 0 left,
+ * 1 right, 2 centred, anything else not at all; the buffer then needs width + 1
+ * bytes.  In every case finalChar is then written at index width - 1, so a
+ * longer text keeps its length and only that byte changes.  A width of 0
+ * leaves text unchanged.  Returns text. */
+ZDFAPI char* ZDFCALL DfFillStr(char* text, int width, int alignment, int fill, int finalChar);
 
 /* ---- Receipts ---- */
 
@@ -77,10 +95,66 @@ ZDFAPI int ZDFCALL DfSetRTimeouts(unsigned int constantMs, unsigned int multipli
 /* ---- Card payment slips ---- */
 
 /* ---- Reports ---- */
+/* Each returns 1 when the command was written, 0 when it was refused or the
+ * write failed.  Numbers count by their low byte. */
+/* The daily report, "0#r". */
+ZDFAPI int ZDFCALL DfDayRepStd(void);
+/* The daily report for a date: two-digit year (at most 100), month, day (not
+ * 0); each sent as at most its first two digits.  A date out of range is
+ * refused with nothing recorded. */
+ZDFAPI int ZDFCALL DfDayRepExt(int year, int month, int day);
+/* The periodic report from the first date to the second; reportKind 1 asks for
+ * kind "1", every other value for "0".  Refused with nothing recorded when a
+ * year is above 100 or a month is 0; days are not tested. */
+ZDFAPI int ZDFCALL DfFskRep(int year1, int month1, int day1, int year2, int month2, int day2, int reportKind);
+/* A cashier's shift report: shift cut to 8 characters, cashier to 32. */
+ZDFAPI int ZDFCALL DfCshRep(int number1, const char* shift, const char* cashier);
+/* The "#b" report: open it, send one line per DfDBRepTest, close it.  Both
+ * texts of a line go whole; together they may hold at most 122 characters,
+ * a longer line is refused (0, nothing written, 0x10 and a text recorded). */
+ZDFAPI int ZDFCALL DfDBRepStart(void);
+ZDFAPI int ZDFCALL DfDBRepTest(const char* firstText, const char* secondText);
+ZDFAPI int ZDFCALL DfDBRepEnd(void);
 
 /* ---- Extended shift report ---- */
+/* The extended shift report "#f".  The counts say how many lines of each group
+ * (at most 8, 4 and 4) are sent; the other lines are not read and may be null.
+ * shift is cut to 8 characters, cashier to 32, text15a/b to 15, text5a..c to
+ * 5; lines go whole.  sumList1 points to 8 amounts, sumList2 and sumList3 to
+ * 4 each, all always read; every amount is in hundredths, taken as unsigned.
+ * Returns 1 when the frame was written.  Returns 0 with nothing written when
+ * a list or a text it reads is null or unreadable (errorFlags then becomes
+ * exactly 0x10, lastError is kept), when the frame would exceed 1023 bytes
+ * (0x10 added and a text recorded), or when the write failed. */
+ZDFAPI int ZDFCALL DfCshRepExt(int lineCount1, int lineCount2, int lineCount3, const char* shift,
+                               const char* cashier, const char* group1Line1, const char* group1Line2,
+                               const char* group1Line3, const char* group1Line4, const char* group1Line5,
+                               const char* group1Line6, const char* group1Line7, const char* group1Line8,
+                               const char* group2Line1, const char* group2Line2, const char* group2Line3,
+                               const char* group2Line4, const char* group3Line1, const char* group3Line2,
+                               const char* group3Line3, const char* group3Line4, const char* text15a,
+                               const char* text15b, int sum1, int sum2, const int* sumList1,
+                               const int* sumList2, const int* sumList3, int sum3, int sum4, int sum5,
+                               int sum6, int sum7, const char* text5a, const char* text5b,
+                               const char* text5c);
 
 /* ---- Cashier and cash ---- */
+/* Each returns 1 when the command was written, 0 when the write failed;
+ * nothing is refused.  Amounts are in hundredths, taken as unsigned (-1 is
+ * 42949672.95). */
+/* Cashier login "#p" and logout "#q": cashier cut to 32 characters,
+ * numberText to 8. */
+ZDFAPI int ZDFCALL DfLogin(int number1, const char* cashier, const char* numberText);
+ZDFAPI int ZDFCALL DfLogout(int number1, const char* cashier, const char* numberText);
+/* Cash paid in "#i" and taken out "#d". */
+ZDFAPI int ZDFCALL DfIncCsh(int number1, int amount);
+ZDFAPI int ZDFCALL DfDecCsh(int number1, int amount);
+/* The cash status command "#t". */
+ZDFAPI int ZDFCALL DfCshSts(int number1);
+/* The "#z" command with an amount. */
+ZDFAPI int ZDFCALL DfStoCsh(int amount);
+/* The "#w" command with a text cut to 20 characters. */
+ZDFAPI int ZDFCALL DfOpak(int number1, const char* opakText);
 
 /* ---- Device settings and display ---- */
 /* The functions of this group return 1 when their command was written, 0 when

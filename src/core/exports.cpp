@@ -27,8 +27,17 @@ int ZDFCALL DfSetRTimeouts(unsigned int constantMs, unsigned int multiplierMs) {
 }
 
 // ---- Error descriptions ----
+int ZDFCALL DfErrorDescription(int errorNumber, char* descriptionText, char* lastErrorText) {
+  return ThePrinter().ErrorDescription(static_cast<std::uint32_t>(errorNumber), descriptionText, lastErrorText);
+}
 
 // ---- Polish text helpers ----
+char* ZDFCALL DfWin2Maz(char* text) { return ThePrinter().Win2Maz(text); }
+char* ZDFCALL DfMaz2Win(char* text) { return ThePrinter().Maz2Win(text); }
+char* ZDFCALL DfFillStr(char* text, int width, int alignment, int fill, int finalChar) {
+  return ThePrinter().FillStr(text, static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(alignment),
+                              static_cast<std::uint32_t>(fill), static_cast<std::uint32_t>(finalChar));
+}
 
 // ---- Receipts ----
 
@@ -39,10 +48,60 @@ int ZDFCALL DfSetRTimeouts(unsigned int constantMs, unsigned int multiplierMs) {
 // ---- Card payment slips ----
 
 // ---- Reports ----
+int ZDFCALL DfDayRepStd(void) { return ThePrinter().DayRepStd(); }
+int ZDFCALL DfDayRepExt(int year, int month, int day) { return ThePrinter().DayRepExt(year, month, day); }
+int ZDFCALL DfFskRep(int year1, int month1, int day1, int year2, int month2, int day2, int reportKind) {
+  return ThePrinter().FskRep(year1, month1, day1, year2, month2, day2, reportKind);
+}
+int ZDFCALL DfCshRep(int number1, const char* shift, const char* cashier) {
+  return ThePrinter().CshRep(number1, shift, cashier);
+}
+int ZDFCALL DfDBRepStart(void) { return ThePrinter().DBRepStart(); }
+int ZDFCALL DfDBRepTest(const char* firstText, const char* secondText) {
+  return ThePrinter().DBRepTest(firstText, secondText);
+}
+int ZDFCALL DfDBRepEnd(void) { return ThePrinter().DBRepEnd(); }
 
 // ---- Extended shift report ----
+int ZDFCALL DfCshRepExt(int lineCount1, int lineCount2, int lineCount3, const char* shift, const char* cashier,
+                        const char* group1Line1, const char* group1Line2, const char* group1Line3,
+                        const char* group1Line4, const char* group1Line5, const char* group1Line6,
+                        const char* group1Line7, const char* group1Line8, const char* group2Line1,
+                        const char* group2Line2, const char* group2Line3, const char* group2Line4,
+                        const char* group3Line1, const char* group3Line2, const char* group3Line3,
+                        const char* group3Line4, const char* text15a, const char* text15b, int sum1, int sum2,
+                        const int* sumList1, const int* sumList2, const int* sumList3, int sum3, int sum4, int sum5,
+                        int sum6, int sum7, const char* text5a, const char* text5b, const char* text5c) {
+  return ThePrinter().CshRepExt(
+      {{static_cast<std::uint32_t>(lineCount1), static_cast<std::uint32_t>(lineCount2),
+        static_cast<std::uint32_t>(lineCount3)},
+       shift,
+       cashier,
+       {group1Line1, group1Line2, group1Line3, group1Line4, group1Line5, group1Line6, group1Line7, group1Line8},
+       {group2Line1, group2Line2, group2Line3, group2Line4},
+       {group3Line1, group3Line2, group3Line3, group3Line4},
+       {text15a, text15b},
+       {static_cast<std::uint32_t>(sum1), static_cast<std::uint32_t>(sum2)},
+       sumList1,
+       sumList2,
+       sumList3,
+       {static_cast<std::uint32_t>(sum3), static_cast<std::uint32_t>(sum4), static_cast<std::uint32_t>(sum5),
+        static_cast<std::uint32_t>(sum6), static_cast<std::uint32_t>(sum7)},
+       {text5a, text5b, text5c}});
+}
 
 // ---- Cashier and cash ----
+int ZDFCALL DfLogin(int number1, const char* cashier, const char* numberText) {
+  return ThePrinter().Login(number1, cashier, numberText);
+}
+int ZDFCALL DfLogout(int number1, const char* cashier, const char* numberText) {
+  return ThePrinter().Logout(number1, cashier, numberText);
+}
+int ZDFCALL DfIncCsh(int number1, int amount) { return ThePrinter().IncCsh(number1, amount); }
+int ZDFCALL DfDecCsh(int number1, int amount) { return ThePrinter().DecCsh(number1, amount); }
+int ZDFCALL DfCshSts(int number1) { return ThePrinter().CshSts(number1); }
+int ZDFCALL DfStoCsh(int amount) { return ThePrinter().StoCsh(amount); }
+int ZDFCALL DfOpak(int number1, const char* opakText) { return ThePrinter().Opak(number1, opakText); }
 
 // ---- Device settings and display ----
 int ZDFCALL DfSetHdr(int mode, const char* header) {

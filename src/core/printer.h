@@ -16,6 +16,8 @@ constexpr std::uint32_t STATE_TRACE = 0x2;
 constexpr std::uint32_t STATE_OPEN = 0x4;
 
 constexpr std::size_t kLastErrorSize = 256;
+// The longest printer error description (number 20) and its terminating zero.
+constexpr std::size_t kErrorDescriptionSize = 142;
 
 class CommPort {
  public:
@@ -121,8 +123,16 @@ class FiscalPrinter : public PrinterPort {
   std::uint32_t ErNRq();
 
   // ---- Error descriptions ----
+  // descriptionText holds at least kErrorDescriptionSize bytes, lastErrorText
+  // at least kLastErrorSize.  Reads the error state and changes nothing.
+  int ErrorDescription(std::uint32_t errorNumber, char* descriptionText, char* lastErrorText);
 
   // ---- Polish text helpers ----
+  // In place; each returns the text it was given.
+  char* Win2Maz(char* text);
+  char* Maz2Win(char* text);
+  char* FillStr(char* text, std::uint32_t width, std::uint32_t alignment, std::uint32_t fill,
+                std::uint32_t finalChar);
 
   // ---- Receipts ----
 
@@ -133,10 +143,44 @@ class FiscalPrinter : public PrinterPort {
   // ---- Card payment slips ----
 
   // ---- Reports ----
+  int DayRepStd();
+  int DayRepExt(std::uint32_t year, std::uint32_t month, std::uint32_t day);
+  int FskRep(std::uint32_t year1, std::uint32_t month1, std::uint32_t day1, std::uint32_t year2,
+             std::uint32_t month2, std::uint32_t day2, std::uint32_t reportKind);
+  int CshRep(std::uint32_t number1, const char* shift, const char* cashier);
+  int DBRepStart();
+  int DBRepTest(const char* firstText, const char* secondText);
+  int DBRepEnd();
 
   // ---- Extended shift report ----
+  // The 36 arguments of "#f", grouped as the frame uses them.  The amount
+  // lists are the caller's raw pointers: they are read only once they are
+  // known to be readable.
+  struct ShiftReport {
+    std::uint32_t lineCounts[3];
+    const char* shift;
+    const char* cashier;
+    const char* group1[8];
+    const char* group2[4];
+    const char* group3[4];
+    const char* text15[2];
+    std::uint32_t sums12[2];
+    const void* sumList1;  // 8 amounts
+    const void* sumList2;  // 4 amounts
+    const void* sumList3;  // 4 amounts
+    std::uint32_t sums37[5];
+    const char* text5[3];
+  };
+  int CshRepExt(const ShiftReport& report);
 
   // ---- Cashier and cash ----
+  int Login(std::uint32_t number1, const char* cashier, const char* numberText);
+  int Logout(std::uint32_t number1, const char* cashier, const char* numberText);
+  int IncCsh(std::uint32_t number1, std::uint32_t amount);
+  int DecCsh(std::uint32_t number1, std::uint32_t amount);
+  int CshSts(std::uint32_t number1);
+  int StoCsh(std::uint32_t amount);
+  int Opak(std::uint32_t number1, const char* opakText);
 
   // ---- Device settings and display ----
   int SetHdr(std::uint32_t mode, const char* header);

@@ -6,7 +6,7 @@ peer=$1
 exe=$2
 work=$(mktemp -d)
 trap 'kill "$pid" 2>/dev/null; wait "$pid" 2>/dev/null; rm -rf "$work"' EXIT
-hex() { printf '%s' "$1" | od -An -tx1 | tr -d ' \n'; }
+hex() { printf '%s' "$1" | od -v -An -tx1 | tr -d ' \n'; }
 esc=$'\x1b'
 status_q="${esc}P0#s${esc}\\"
 error_q="${esc}P0#n${esc}\\"
