@@ -1,0 +1,49 @@
+#!/bin/bash
+# The demo: on a fresh Debian machine, installs what is missing, builds the
+# POSIX form, starts the virtual printer dfsim on a pseudo-terminal, writes a
+# ZORBIKDF.INI for it into a temporary directory, prints a whole receipt
+# through the library with examples/receipt_demo, shows the virtual paper and
+# stops the printer.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$(pwd)
+bash scripts/setup.sh
+
+echo "== building"
+cmake -S . -B build/posix -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build build/posix -j"$(nproc)" --target dfsim receipt_demo >/dev/null
+
+work=$(mktemp -d)
+dfsim_pid=""
+cleanup() {
+  if [ -n "$dfsim_pid" ]; then
+    kill "$dfsim_pid" 2>/dev/null || true
+    wait "$dfsim_pid" 2>/dev/null || true
+  fi
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+# COM1 is the pty; dfsim writes the INI section itself once it is ready.
+"$root/build/posix/bin/dfsim" --pty --baud 9600 --ini 1 --ini-out "$work/ZORBIKDF.INI" \
+  --paper "$work/paper.txt" --header "SKLEP U ZORBIKA|ul. Testowa 1, Warszawa" >"$work/dfsim.out" &
+dfsim_pid=$!
+for _ in $(seq 100); do
+  [ -s "$work/ZORBIKDF.INI" ] && break
+  kill -0 "$dfsim_pid" 2>/dev/null || { cat "$work/dfsim.out"; echo "dfsim did not start" >&2; exit 1; }
+  sleep 0.05
+done
+[ -s "$work/ZORBIKDF.INI" ] || { echo "dfsim did not get ready" >&2; exit 1; }
+
+echo "== dfsim (pid $dfsim_pid) is the printer; ZORBIKDF.INI:"
+cat "$work/ZORBIKDF.INI"
+echo "== examples/receipt_demo"
+status=0
+(cd "$work" && "$root/build/posix/examples/receipt_demo" 1) || status=$?
+
+kill "$dfsim_pid"
+wait "$dfsim_pid" || true
+dfsim_pid=""
+echo "== the virtual paper"
+cat "$work/paper.txt"
+exit $status
