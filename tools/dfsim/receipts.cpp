@@ -199,18 +199,23 @@ int Printer::FinishReceipt(const std::string& code, const std::vector<std::strin
   for (const Item& item : items_) perRate[item.rate] += item.gross - item.discount;
   if (discount > 0) {
     // The receipt's discount is shared among the rates in proportion to their
-    // values; what rounding leaves goes to the largest.
-    int largest = 0;
+    // values; the groszy that rounding down leaves go to the largest remainders.
+    std::array<long long, kRates> share{}, remainder{};
     long long shared = 0;
     for (int r = 0; r < kRates; ++r) {
-      if (perRate[r] > perRate[largest]) largest = r;
-    }
-    std::array<long long, kRates> share{};
-    for (int r = 0; r < kRates; ++r) {
-      share[r] = static_cast<long long>(static_cast<__int128>(discount) * perRate[r] / sum);
+      __int128 exact = static_cast<__int128>(discount) * perRate[r];
+      share[r] = static_cast<long long>(exact / sum);
+      remainder[r] = static_cast<long long>(exact % sum);
       shared += share[r];
     }
-    share[largest] += discount - shared;
+    for (long long left = discount - shared; left > 0; --left) {
+      int best = 0;
+      for (int r = 1; r < kRates; ++r) {
+        if (remainder[r] > remainder[best]) best = r;
+      }
+      ++share[best];
+      remainder[best] = -1;
+    }
     for (int r = 0; r < kRates; ++r) perRate[r] -= share[r];
   }
   for (int r = 0; r < kRates; ++r) {
