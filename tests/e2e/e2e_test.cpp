@@ -149,6 +149,20 @@ TEST_P(EndToEnd, RefusedCommandsTellTheirNumberAndDescription) {
   EXPECT_EQ(dfsim_->Paper().find("SUMA PLN                            7,00\n") != std::string::npos, true);
 }
 
+TEST_P(EndToEnd, AForcedRefusalReachesTheApplication) {
+  // The connection's own cancel goes through; the application's first command is refused.
+  ASSERT_NO_FATAL_FAILURE(Start({"--refuse-next", "9,1"}));
+  EXPECT_EQ(DfTrsHdr(0, 0, nullptr, nullptr, nullptr), 1);
+  EXPECT_EQ(DfLastCmdOk(), 0);
+  EXPECT_EQ(DfErNRq(), 9);
+  char description[142] = {};
+  char lastError[256] = {};
+  DfErrorDescription(9, description, lastError);
+  EXPECT_STREQ(description, "B\xB3\xB9" "d operacji I/O");
+  EXPECT_EQ(DfTrsHdr(0, 0, nullptr, nullptr, nullptr), 1);
+  EXPECT_EQ(DfLastCmdOk(), 1);
+}
+
 TEST_P(EndToEnd, EveryQueryReadsBackWhatThePrinterHolds) {
   ASSERT_NO_FATAL_FAILURE(Start({"--clock", "2026-12-22T10:20:00", "--identity", "DFSIM-E2E/3.1", "--unique", "XYZ98765432"}));
   unsigned short y = 0, mo = 0, d = 0, h = 0, mi = 0, sec = 99;

@@ -10,7 +10,8 @@ struct Faults {
   long long hangupAfter = -1;  // the pty is hung up after this many bytes (for good)
   bool badCheckSum = false;    // replies that carry a check sum carry a wrong one
   bool garble = false;         // every reply byte between the framing becomes '?'
-  int refuseNext = -1;         // the first command is refused with this error number
+  int refuseNext = -1;         // a command is refused with this error number...
+  int refuseAfter = 0;         // ...once this many commands have gone through
 };
 
 }  // namespace dfsim

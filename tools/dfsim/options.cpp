@@ -130,11 +130,16 @@ bool ParseOptions(int argc, char** argv, Options* out, std::string* error) {
     } else if (option == "--garble") {
       out->faults.garble = true;
     } else if (option == "--refuse-next") {
-      if (!value(&v) || !Number(v, 0, 255, &n)) {
-        *error = "--refuse-next takes an error number, 0 to 255";
+      std::string text = value(&v) ? v : "";
+      std::size_t comma = text.find(',');
+      long long after = 0;
+      if (!Number(text.substr(0, comma).c_str(), 0, 255, &n) ||
+          (comma != std::string::npos && !Number(text.substr(comma + 1).c_str(), 0, 1000000, &after))) {
+        *error = "--refuse-next takes an error number, 0 to 255, and optionally ,N";
         return false;
       }
       out->faults.refuseNext = static_cast<int>(n);
+      out->faults.refuseAfter = static_cast<int>(after);
     } else {
       *error = "unknown option " + option + " (see --help)";
       return false;
@@ -159,7 +164,7 @@ SYNOPSIS
           [--paper FILE] [--mazovia] [--baud N] [--clock TIME]
           [--identity MODEL/VERSION] [--unique TEXT] [--header TEXT]
           [--silent-after N] [--close-after N] [--hangup-after N]
-          [--bad-checksum] [--garble] [--refuse-next E]
+          [--bad-checksum] [--garble] [--refuse-next E[,N]]
 
 DESCRIPTION
     dfsim plays the printer on the other end of the link: it reads the
@@ -217,7 +222,10 @@ FAULTS
     --bad-checksum      replies that carry a check sum carry a wrong one
     --garble            every reply byte inside the framing, and the answers
                         to ENQ and DLE, become '?'
-    --refuse-next E     refuse the first command (not a query) with error E
+    --refuse-next E[,N] let N commands through (default 0; queries do not
+                        count), then refuse the next one with error E.  A
+                        till connecting through the library sends the cancel
+                        "0$e" first: E,1 refuses the till's own first command
 
 PROTOCOL
     Check sums: the standard two upper-case hex digits; lower-case without a

@@ -88,7 +88,7 @@ void Printer::OnFrame(const std::string& body, Replies* out) {
   }
   for (const Entry& entry : kCommands) {
     if (command.code != entry.code) continue;
-    if (!entry.query && refuseNext_ >= 0) {
+    if (!entry.query && refuseNext_ >= 0 && refuseAfter_-- <= 0) {
       int forced = refuseNext_;
       refuseNext_ = -1;
       Verdict(forced, out);

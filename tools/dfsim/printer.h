@@ -59,8 +59,12 @@ class Printer {
   void OnFrame(const std::string& body, Replies* out);
   // A frame longer than the receiver holds.
   void OnOverflow(Replies* out);
-  // The next command (queries excepted) is refused with this error number.
-  void RefuseNext(int errorNumber) { refuseNext_ = errorNumber; }
+  // After `after` more commands (queries are not counted), the next one is
+  // refused with this error number.
+  void RefuseNext(int errorNumber, int after) {
+    refuseNext_ = errorNumber;
+    refuseAfter_ = after;
+  }
 
  private:
   using Handler = int (Printer::*)(const Command&, Replies*);
@@ -127,6 +131,7 @@ class Printer {
   bool executed_ = true;
   int lastError_ = 0;
   int refuseNext_ = -1;
+  int refuseAfter_ = 0;
   int errorMode_ = 0;
 
   // The open receipt.

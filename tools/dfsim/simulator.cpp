@@ -15,6 +15,11 @@ namespace dfsim {
 namespace {
 
 volatile sig_atomic_t stopRequested = 0;
+
+// A paced line takes bytes no faster than it carries them, and a till that
+// does not read its replies stops being read from: neither queue grows
+// without bound.
+constexpr std::size_t kQueueLimit = 1 << 16;
 void OnStopSignal(int) { stopRequested = 1; }
 
 }  // namespace
@@ -22,12 +27,18 @@ void OnStopSignal(int) { stopRequested = 1; }
 Simulator::Simulator(Printer* printer, const Faults& faults, long baud)
     : printer_(printer), faults_(faults), baud_(baud), pty_(baud), client_(baud) {
   client_.tcp = true;
-  if (faults_.refuseNext >= 0) printer_->RefuseNext(faults_.refuseNext);
+  if (faults_.refuseNext >= 0) printer_->RefuseNext(faults_.refuseNext, faults_.refuseAfter);
+}
+
+short Simulator::Interest(const Channel& channel, bool writeBlocked) {
+  short events = writeBlocked ? POLLOUT : 0;
+  if (channel.inbox.size() < kQueueLimit && channel.outbox.size() < kQueueLimit) events |= POLLIN;
+  return events;
 }
 
 void Simulator::Receive(Channel* channel, SteadyTime now) {
   std::uint8_t buffer[4096];
-  for (;;) {
+  while (channel->inbox.size() < kQueueLimit) {
     ssize_t n = read(channel->fd, buffer, sizeof buffer);
     if (n > 0) {
       for (ssize_t i = 0; i < n; ++i) channel->inbox.emplace_back(channel->inPace.Through(now), buffer[i]);
@@ -151,9 +162,8 @@ int Simulator::Run() {
     }
     std::vector<pollfd> fds;
     if (listener_ >= 0) fds.push_back(pollfd{listener_, POLLIN, 0});
-    if (pty_.fd >= 0) fds.push_back(pollfd{pty_.fd, static_cast<short>(POLLIN | (writeBlocked[0] ? POLLOUT : 0)), 0});
-    if (client_.fd >= 0)
-      fds.push_back(pollfd{client_.fd, static_cast<short>(POLLIN | (writeBlocked[1] ? POLLOUT : 0)), 0});
+    if (pty_.fd >= 0) fds.push_back(pollfd{pty_.fd, Interest(pty_, writeBlocked[0]), 0});
+    if (client_.fd >= 0) fds.push_back(pollfd{client_.fd, Interest(client_, writeBlocked[1]), 0});
     timespec timeout{};
     timespec* timeoutPointer = nullptr;
     if (wake != SteadyTime::max()) {

@@ -35,6 +35,7 @@ class Simulator {
     long long received = 0;
   };
 
+  static short Interest(const Channel& channel, bool writeBlocked);
   void Receive(Channel* channel, SteadyTime now);
   void Consume(Channel* channel, SteadyTime now);
   void Handle(Channel* channel, std::uint8_t byte, SteadyTime now);

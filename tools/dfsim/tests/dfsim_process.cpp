@@ -176,9 +176,9 @@ RawLink::~RawLink() {
   if (fd_ >= 0) close(fd_);
 }
 
-void RawLink::Write(const std::string& bytes) {
+void RawLink::Write(const std::string& bytes, int timeoutMs) {
   std::size_t done = 0;
-  auto deadline = Clock::now() + std::chrono::seconds(5);
+  auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
   while (done < bytes.size() && Clock::now() < deadline) {
     ssize_t n = send(fd_, bytes.data() + done, bytes.size() - done, MSG_NOSIGNAL);
     if (n < 0 && errno == ENOTSOCK) n = write(fd_, bytes.data() + done, bytes.size() - done);

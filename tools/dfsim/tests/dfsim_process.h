@@ -58,7 +58,8 @@ class RawLink {
   ~RawLink();
 
   bool Connected() const { return fd_ >= 0; }
-  void Write(const std::string& bytes);
+  // Writes bytes, waiting at most timeoutMs for the other end to take them.
+  void Write(const std::string& bytes, int timeoutMs = 5000);
   // Reads until the bytes end with ESC '\', count bytes arrived, or the time
   // is up; whatever came.
   std::string ReadFrame(int timeoutMs = 2000);

@@ -1,6 +1,10 @@
 // Each fault option, as a till on the other end meets it.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdio>
+#include <thread>
+
 #include "dfsim_process.h"
 
 namespace dfsim_test {
@@ -70,6 +74,49 @@ TEST(Faults, RefuseNextRefusesTheFirstCommandOnly) {
   EXPECT_EQ(link.ErrorNumber(), 31);
   link.Write(Frame("1#i5/"));
   EXPECT_EQ(link.Enq(), 0x64);
+}
+
+TEST(Faults, RefuseNextCanLetCommandsThroughFirst) {
+  DfsimProcess dfsim({"--tcp", "0", "--refuse-next", "9,2"});
+  RawLink link = RawLink::Tcp(dfsim.TcpPort());
+  for (int i = 0; i < 2; ++i) {
+    link.Write(Frame("1#i5/"));
+    EXPECT_EQ(link.Enq(), 0x64) << i;
+  }
+  link.Write(Frame("1#i5/"));
+  EXPECT_EQ(link.Enq(), 0x60);
+  EXPECT_EQ(link.ErrorNumber(), 9);
+  link.Write(Frame("1#i5/"));
+  EXPECT_EQ(link.Enq(), 0x64);
+}
+
+long ResidentKiB(pid_t pid) {
+  std::FILE* status = std::fopen(("/proc/" + std::to_string(pid) + "/status").c_str(), "r");
+  if (status == nullptr) return -1;
+  char line[256];
+  long kib = -1;
+  while (std::fgets(line, sizeof line, status) != nullptr) {
+    if (std::sscanf(line, "VmRSS: %ld kB", &kib) == 1) break;
+  }
+  std::fclose(status);
+  return kib;
+}
+
+TEST(Faults, AFloodIsHeldBackNotQueued) {
+  // At 9600 baud dfsim takes a thousand bytes a second; a till that sends a
+  // megabyte at once must wait for the line, not fill dfsim's memory.
+  DfsimProcess dfsim({"--tcp", "0", "--baud", "9600"});
+  RawLink link = RawLink::Tcp(dfsim.TcpPort());
+  EXPECT_EQ(link.Enq(), 0x64);
+  long before = ResidentKiB(dfsim.Pid());
+  ASSERT_GT(before, 0);
+  link.Write(std::string(1 << 20, '\x05'), 2000);
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));  // time to read what it will
+  long after = ResidentKiB(dfsim.Pid());
+  EXPECT_LT(after - before, 6 * 1024) << before << " kB before, " << after << " kB after";
+  std::string replies = link.ReadFor(300);
+  EXPECT_GT(replies.size(), 0u);
+  EXPECT_EQ(replies.find_first_not_of('\x64'), std::string::npos);
 }
 
 }  // namespace
