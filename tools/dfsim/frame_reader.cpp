@@ -48,6 +48,8 @@ ReaderEvent FrameReader::Feed(std::uint8_t byte) {
       } else if (byte == 'P') {
         body_.clear();  // a new frame starts before the old one ended
         state_ = State::kBody;
+      } else if (byte == kEsc) {
+        body_.push_back(static_cast<char>(kEsc));  // the second ESC may still close the frame
       } else {
         body_.push_back(static_cast<char>(kEsc));
         body_.push_back(static_cast<char>(byte));

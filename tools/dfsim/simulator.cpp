@@ -27,6 +27,18 @@ void OnStopSignal(int) { stopRequested = 1; }
 Simulator::Simulator(Printer* printer, const Faults& faults, long baud)
     : printer_(printer), faults_(faults), baud_(baud), pty_(baud), client_(baud) {
   client_.tcp = true;
+  struct sigaction action {};
+  action.sa_handler = OnStopSignal;
+  sigaction(SIGINT, &action, nullptr);
+  sigaction(SIGTERM, &action, nullptr);
+  signal(SIGPIPE, SIG_IGN);
+  sigset_t blocked;
+  sigemptyset(&blocked);
+  sigaddset(&blocked, SIGINT);
+  sigaddset(&blocked, SIGTERM);
+  sigprocmask(SIG_BLOCK, &blocked, &waiting_);
+  sigdelset(&waiting_, SIGINT);
+  sigdelset(&waiting_, SIGTERM);
   if (faults_.refuseNext >= 0) printer_->RefuseNext(faults_.refuseNext, faults_.refuseAfter);
 }
 
@@ -129,19 +141,6 @@ void Simulator::Drop(Channel* channel) {
 }
 
 int Simulator::Run() {
-  struct sigaction action {};
-  action.sa_handler = OnStopSignal;
-  sigaction(SIGINT, &action, nullptr);
-  sigaction(SIGTERM, &action, nullptr);
-  signal(SIGPIPE, SIG_IGN);
-  sigset_t blocked, waiting;
-  sigemptyset(&blocked);
-  sigaddset(&blocked, SIGINT);
-  sigaddset(&blocked, SIGTERM);
-  sigprocmask(SIG_BLOCK, &blocked, &waiting);
-  sigdelset(&waiting, SIGINT);
-  sigdelset(&waiting, SIGTERM);
-
   while (!stopRequested) {
     SteadyTime now = std::chrono::steady_clock::now();
     for (Channel* channel : {&pty_, &client_}) {
@@ -173,7 +172,7 @@ int Simulator::Run() {
       timeout.tv_nsec = left % 1'000'000'000;
       timeoutPointer = &timeout;
     }
-    int ready = ppoll(fds.data(), fds.size(), timeoutPointer, &waiting);
+    int ready = ppoll(fds.data(), fds.size(), timeoutPointer, &waiting_);
     if (ready < 0) continue;  // a signal: the loop condition decides
     now = std::chrono::steady_clock::now();
     for (const pollfd& p : fds) {

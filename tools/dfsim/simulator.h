@@ -3,6 +3,8 @@
 #ifndef DFSIM_SIMULATOR_H
 #define DFSIM_SIMULATOR_H
 
+#include <signal.h>
+
 #include <cstdint>
 #include <deque>
 #include <utility>
@@ -17,6 +19,8 @@ namespace dfsim {
 
 class Simulator {
  public:
+  // Takes over SIGINT and SIGTERM at once, so that a stop asked for while
+  // dfsim starts up is not lost.
   Simulator(Printer* printer, const Faults& faults, long baud);
   void UsePty(const PtyPair& pty) { pty_.fd = pty.master, ptySlave_ = pty.slave; }
   void UseListener(int fd) { listener_ = fd; }
@@ -52,6 +56,7 @@ class Simulator {
   int listener_ = -1;
   long long receivedTotal_ = 0;
   bool closeDone_ = false;
+  sigset_t waiting_;  // the signal mask while waiting: SIGINT and SIGTERM let through
 };
 
 }  // namespace dfsim
