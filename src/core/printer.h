@@ -16,6 +16,8 @@ constexpr std::uint32_t STATE_TRACE = 0x2;
 constexpr std::uint32_t STATE_OPEN = 0x4;
 
 constexpr std::size_t kLastErrorSize = 256;
+// The longest printer error description (number 20) and its terminating zero.
+constexpr std::size_t kErrorDescriptionSize = 142;
 
 class CommPort {
  public:
@@ -110,24 +112,98 @@ class FiscalPrinter : public PrinterPort {
   std::uint16_t ParseReplyNumber(std::uint16_t* cursor, const char* text);
 
   // ---- Connection sequence and control bytes ----
+  int Connect(std::uint32_t portNumber);
+  int Disconnect();
+  std::uint32_t ENQ();
+  int LastCmdOk();
+  std::uint32_t DLE();
+  int Bel();
+  int CAN();
+  std::int32_t FStRq(std::uint8_t* replyBuffer);
+  std::uint32_t ErNRq();
 
   // ---- Error descriptions ----
+  // descriptionText holds at least kErrorDescriptionSize bytes, lastErrorText
+  // at least kLastErrorSize.  Reads the error state and changes nothing.
+  int ErrorDescription(std::uint32_t errorNumber, char* descriptionText, char* lastErrorText);
 
   // ---- Polish text helpers ----
+  // In place; each returns the text it was given.
+  char* Win2Maz(char* text);
+  char* Maz2Win(char* text);
+  char* FillStr(char* text, std::uint32_t width, std::uint32_t alignment, std::uint32_t fill,
+                std::uint32_t finalChar);
 
   // ---- Receipts ----
+  int TrsHdr(std::uint32_t number1, std::uint32_t lineCount, const char* line1, const char* line2,
+             const char* line3);
+  int TrsLnSmp(std::uint32_t number1, const char* name, const char* quantity, std::uint32_t rate,
+               std::uint32_t price, std::uint32_t gross);
+  int TrsLnExt(std::uint32_t number1, std::uint32_t discountMode, const char* name, const char* quantity,
+               std::uint32_t rate, std::uint32_t price, std::uint32_t gross, std::uint32_t discount);
 
   // ---- Receipt closings ----
+  int TrsExitCancel();
+  int TrsExitOkStd(std::uint32_t number1, const char* code, std::uint32_t payment, std::uint32_t total);
+  int TrsExitOkExt(std::uint32_t number1, std::uint32_t lineCount, std::uint32_t number3, const char* code,
+                   const char* line1, const char* line2, const char* line3, std::uint32_t payment,
+                   std::uint32_t total);
+  int TrsExitOkFull(std::uint32_t number1, std::uint32_t lineCount, std::uint32_t number3,
+                    std::uint32_t discountMode, std::uint32_t number5, const char* code, const char* line1,
+                    const char* line2, const char* line3, std::uint32_t payment, std::uint32_t total,
+                    std::uint32_t discount);
 
   // ---- Extended transaction end ----
+  // flags and extraAmounts hold seven values each; lines five texts.
+  int TrsXEnd(std::uint32_t lineCount, std::uint32_t number2, std::uint32_t number3, std::uint32_t number4,
+              const std::uint32_t* flags, const char* code, const char* const* lines, const char* text1,
+              const char* text2, const char* text3, std::uint32_t amount1, std::uint32_t amount2,
+              const std::uint32_t* extraAmounts);
 
   // ---- Card payment slips ----
+  // texts holds the ten texts in the order of the command's fields.
+  int TrsCard(std::uint32_t number1, std::uint32_t number2, const char* const* texts, std::uint32_t amount);
+  int StoCard(std::uint32_t number1, std::uint32_t number2, const char* const* texts, std::uint32_t amount);
 
   // ---- Reports ----
+  int DayRepStd();
+  int DayRepExt(std::uint32_t year, std::uint32_t month, std::uint32_t day);
+  int FskRep(std::uint32_t year1, std::uint32_t month1, std::uint32_t day1, std::uint32_t year2,
+             std::uint32_t month2, std::uint32_t day2, std::uint32_t reportKind);
+  int CshRep(std::uint32_t number1, const char* shift, const char* cashier);
+  int DBRepStart();
+  int DBRepTest(const char* firstText, const char* secondText);
+  int DBRepEnd();
 
   // ---- Extended shift report ----
+  // The 36 arguments of "#f", grouped as the frame uses them.  The amount
+  // lists are the caller's raw pointers: they are read only once they are
+  // known to be readable.
+  struct ShiftReport {
+    std::uint32_t lineCounts[3];
+    const char* shift;
+    const char* cashier;
+    const char* group1[8];
+    const char* group2[4];
+    const char* group3[4];
+    const char* text15[2];
+    std::uint32_t sums12[2];
+    const void* sumList1;  // 8 amounts
+    const void* sumList2;  // 4 amounts
+    const void* sumList3;  // 4 amounts
+    std::uint32_t sums37[5];
+    const char* text5[3];
+  };
+  int CshRepExt(const ShiftReport& report);
 
   // ---- Cashier and cash ----
+  int Login(std::uint32_t number1, const char* cashier, const char* numberText);
+  int Logout(std::uint32_t number1, const char* cashier, const char* numberText);
+  int IncCsh(std::uint32_t number1, std::uint32_t amount);
+  int DecCsh(std::uint32_t number1, std::uint32_t amount);
+  int CshSts(std::uint32_t number1);
+  int StoCsh(std::uint32_t amount);
+  int Opak(std::uint32_t number1, const char* opakText);
 
   // ---- Device settings and display ----
 
@@ -137,6 +213,10 @@ class FiscalPrinter : public PrinterPort {
 
   std::uint8_t winPolishChars[18];
   std::uint8_t mazPolishChars[18];
+
+ private:
+  // Writes ENQ and reads the status byte; false when either step failed.
+  bool Enquire(std::uint8_t* status);
 };
 
 // The process's one printer object.

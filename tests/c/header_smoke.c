@@ -1,6 +1,8 @@
 /* The public header compiles as C and links against the shared object; with
- * no link open, the serial exports fail without touching any port. */
+ * no link open, the serial exports fail without touching any port and the
+ * text functions work. */
 #include <stdio.h>
+#include <string.h>
 
 #include "zorbikdf.h"
 
@@ -9,8 +11,19 @@ int main(void) {
   if (DfClearInBuff() != 0) failures++;
   if (DfClearOutBuff() != 0) failures++;
   if (DfSetRTimeouts(1000, 0) != 0) failures++;
+  {
+    /* The functions without printer traffic work without a link. */
+    char description[142];
+    char second[256];
+    char text[16] = "\xB9" "bc";
+    if (DfErrorDescription(256, description, second) != 1) failures++;
+    if (strcmp(description, "Rozkaz nierozpoznany") != 0 || second[0] != '\0') failures++;
+    if (DfWin2Maz(text) != text || strcmp(text, "\x86" "bc") != 0) failures++;
+    if (DfMaz2Win(text) != text || strcmp(text, "\xB9" "bc") != 0) failures++;
+    if (DfFillStr(text, 5, 1, '.', '#') != text || strcmp(text, "..\xB9" "b#") != 0) failures++;
+  }
   if (failures != 0) {
-    printf("%d export(s) reported success without a link\n", failures);
+    printf("%d export(s) misbehaved without a link\n", failures);
     return 1;
   }
   printf("1 passed, 0 failed\n");

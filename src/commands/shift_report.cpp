@@ -1,0 +1,114 @@
+// The extended shift report "#f": a cashier's shift report with three groups
+// of lines (8, 4 and 4), three lists of amounts of the same sizes, seven more
+// amounts and five short texts.  Its frames outgrow SendCommand's frame area,
+// so the command builds the whole frame itself, with the short lower-case
+// check sum, and writes it with one WriteBlock.
+#include <cstring>
+
+#include "core/memory_probe.h"
+#include "core/printer.h"
+#include "protocol/frame.h"
+#include "protocol/payload.h"
+
+namespace zdf {
+namespace {
+
+// The longest frame the printer takes is 1023 bytes; the buffer adds the
+// terminating zero.  Only the lines are uncut, so only they can outgrow it.
+constexpr std::size_t kFrameBuffer = 1024;
+constexpr std::size_t kLongestList = 8;
+constexpr std::size_t kListEntryCut = 10;
+constexpr std::size_t kWholeAmount = kAmountText - 1;
+
+// Unreadable input assigns this value instead of adding it: unlike every
+// other failure it clears the bits recorded before, so that errorFlags reads
+// exactly 0x10 afterwards.
+constexpr std::uint32_t kUnreadableInput = 0x10;
+constexpr std::uint32_t kRefused = 0x10;
+
+// A text field cut to width and ended by CR.  A null text cannot be read.
+bool CutText(Payload& frame, const char* text, std::size_t width) {
+  if (text == nullptr) return false;
+  frame.Text(text, width).Char('\r');
+  return true;
+}
+
+// The caller's lines of one group, as many as count asks for (at most the
+// group's size), each sent whole; then empty fields up to the group's size.
+bool LineGroup(Payload& frame, std::uint32_t count, const char* const* lines, std::size_t size) {
+  std::size_t taken = count & 0xFFu;
+  if (taken > size) taken = size;
+  for (std::size_t i = 0; i < taken; ++i) {
+    if (lines[i] == nullptr) return false;
+    frame.Text(lines[i]).Char('\r');
+  }
+  for (std::size_t i = taken; i < size; ++i) frame.Char('\r');
+  return true;
+}
+
+// One amount list: every entry is read and sent, whatever the counts.  The
+// entries are copied out first, so a list need not be aligned.
+bool AmountList(Payload& frame, const void* list, std::size_t entries) {
+  std::uint32_t values[kLongestList];
+  std::size_t bytes = entries * sizeof values[0];
+  if (!IsReadable(list, bytes)) return false;
+  std::memcpy(values, list, bytes);
+  for (std::size_t i = 0; i < entries; ++i) {
+    frame.Amount(values[i], AmountSign::kUnsigned, kListEntryCut).Char('/');
+  }
+  return true;
+}
+
+Payload& WholeAmount(Payload& frame, std::uint32_t amount) {
+  return frame.Amount(amount, AmountSign::kUnsigned, kWholeAmount).Char('/');
+}
+
+// Fields 2 to 12 of the frame; false when some input cannot be read.
+bool ShiftReportFields(Payload& frame, const FiscalPrinter::ShiftReport& r) {
+  frame.Number(r.lineCounts[0]).Char(';').Number(r.lineCounts[1]).Char(';').Number(r.lineCounts[2]);
+  frame.Text("#f");
+  if (!CutText(frame, r.shift, 8) || !CutText(frame, r.cashier, 32)) return false;
+  if (!LineGroup(frame, r.lineCounts[0], r.group1, 8) || !LineGroup(frame, r.lineCounts[1], r.group2, 4) ||
+      !LineGroup(frame, r.lineCounts[2], r.group3, 4)) {
+    return false;
+  }
+  if (!CutText(frame, r.text15[0], 15) || !CutText(frame, r.text15[1], 15)) return false;
+  WholeAmount(frame, r.sums12[0]);
+  WholeAmount(frame, r.sums12[1]);
+  // The guarded stretch: the three lists are bare pointers.
+  if (!AmountList(frame, r.sumList1, 8) || !AmountList(frame, r.sumList2, 4) || !AmountList(frame, r.sumList3, 4)) {
+    return false;
+  }
+  for (std::uint32_t sum : r.sums37) WholeAmount(frame, sum);
+  for (const char* text : r.text5) {
+    if (!CutText(frame, text, 5)) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+int FiscalPrinter::CshRepExt(const ShiftReport& report) {
+  char buffer[kFrameBuffer];
+  Payload frame(buffer, sizeof buffer);
+  frame.Char(kEsc).Char('P');
+  if (!ShiftReportFields(frame, report)) {
+    // Nothing is written and lastError keeps its text.
+    errorFlags = kUnreadableInput;
+    return 0;
+  }
+  if (!frame.Overflowed()) {
+    // Over the payload only: from the byte after ESC 'P' to the last CR.
+    std::uint8_t sum = CheckSum(frame.Text() + 2, frame.Length() - 2);
+    char digits[3];
+    ShortCheckSum(sum, digits);
+    frame.Text(digits).Char(kEsc).Char('\\');
+  }
+  if (frame.Overflowed()) {
+    RecordError(kRefused, "CshRepExt(): frame too long");
+    return 0;
+  }
+  return WriteBlock(frame.Text(), static_cast<std::uint32_t>(frame.Length()));
+}
+
+}  // namespace zdf

@@ -1,0 +1,101 @@
+// The cashier and cash commands as the printer receives them, through a real
+// pseudo-terminal.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "core/printer.h"
+#include "support/pty_printer.h"
+#include "zorbikdf.h"
+
+using zdf::ThePrinter;
+using zdf_test::DeviceSection;
+using zdf_test::Hex;
+using zdf_test::PtyPrinter;
+using zdf_test::TempConfigDir;
+
+namespace {
+
+constexpr int kPort = 5;
+
+// ESC 'P', payload, 0xFF XOR its bytes as two upper-case digits, ESC '\'.
+std::string Framed(const std::string& payload) {
+  unsigned sum = 0xFF;
+  for (unsigned char c : payload) sum ^= c;
+  const char* hex = "0123456789ABCDEF";
+  return "\x1BP" + payload + hex[sum >> 4] + hex[sum & 0xF] + "\x1B\\";
+}
+
+struct Case {
+  const char* name;
+  std::function<int()> call;
+  std::string payload;
+};
+
+class Cash : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_EQ(ThePrinter().OpenPort(kPort), 1) << ThePrinter().lastError; }
+
+  void ExpectSent(const std::vector<Case>& cases) {
+    for (const Case& c : cases) {
+      printer.ClearReceived();
+      EXPECT_EQ(c.call(), 1) << c.name;
+      std::string expected = Framed(c.payload);
+      EXPECT_EQ(Hex(printer.WaitReceived(expected.size())), Hex(expected)) << c.name;
+    }
+    EXPECT_EQ(ThePrinter().errorFlags, 0u) << ThePrinter().lastError;
+  }
+
+  PtyPrinter printer;
+  TempConfigDir dir{DeviceSection(kPort, printer.SlavePath())};
+};
+
+TEST_F(Cash, TheStatusCommandIsItsKnownBytes) {
+  EXPECT_EQ(DfCshSts(2), 1);
+  EXPECT_EQ(Hex(printer.WaitReceived(9)), Hex("\x1BP2#t9A\x1B\\"));
+}
+
+TEST_F(Cash, AmountsAreUnsignedHundredths) {
+  ExpectSent({
+      {"whole", [] { return DfIncCsh(1, 100); }, "1#i1/"},
+      {"with decimals", [] { return DfIncCsh(1, 101); }, "1#i1.01/"},
+      {"zero", [] { return DfIncCsh(1, 0); }, "1#i0/"},
+      {"sample", [] { return DfIncCsh(1, 12345); }, "1#i123.45/"},
+      {"taken out", [] { return DfDecCsh(1, 5000); }, "1#d50/"},
+      {"number low byte", [] { return DfDecCsh(256, 50); }, "0#d0.50/"},
+      {"negative is large", [] { return DfIncCsh(255, -1); }, "255#i42949672.95/"},
+      {"store", [] { return DfStoCsh(150); }, "#z1.50/"},
+      {"store negative", [] { return DfStoCsh(-1); }, "#z42949672.95/"},
+      {"store just below a whole", [] { return DfStoCsh(-100); }, "#z42949671.96/"},
+      {"status", [] { return DfCshSts(0x1FF); }, "255#t"},
+  });
+}
+
+TEST_F(Cash, LoginAndLogoutCutTheirTexts) {
+  const std::string forty = "0123456789012345678901234567890123456789";
+  ExpectSent({
+      {"login", [] { return DfLogin(1, "ANNA", "0001"); }, "1#pANNA\r0001\r"},
+      {"logout", [] { return DfLogout(0, "ANNA", "0001"); }, "0#qANNA\r0001\r"},
+      {"cut cashier, empty number", [&] { return DfLogin(257, forty.c_str(), ""); },
+       "1#p" + forty.substr(0, 32) + "\r\r"},
+      {"cut number, Polish bytes unchanged", [] { return DfLogout(255, "\xA3UKASZ \xAF\xD3\xA3W", "123456789"); },
+       "255#q\xA3UKASZ \xAF\xD3\xA3W\r12345678\r"},
+      {"both empty", [] { return DfLogin(3, "", ""); }, "3#p\r\r"},
+  });
+}
+
+TEST_F(Cash, TheOpakTextIsCutToTwentyWhateverTheNumber) {
+  const std::string twentyFive = "ABCDEFGHIJKLMNOPQRSTUVWXY";
+  const std::string twenty = twentyFive.substr(0, 20);
+  const std::string twentyOne = twentyFive.substr(0, 21);
+  ExpectSent({
+      {"25 characters", [&] { return DfOpak(3, twentyFive.c_str()); }, "3#w" + twenty + "\r"},
+      {"exactly 20", [&] { return DfOpak(255, twenty.c_str()); }, "255#w" + twenty + "\r"},
+      {"21 characters", [&] { return DfOpak(42, twentyOne.c_str()); }, "42#w" + twenty + "\r"},
+      {"empty", [] { return DfOpak(1, ""); }, "1#w\r"},
+  });
+}
+
+}  // namespace

@@ -1,0 +1,150 @@
+// The report commands as the printer receives them, through a real
+// pseudo-terminal: "#r", "#o", "#k" and the three "#b" steps.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "core/printer.h"
+#include "support/pty_printer.h"
+#include "zorbikdf.h"
+
+using zdf::ThePrinter;
+using zdf_test::DeviceSection;
+using zdf_test::Hex;
+using zdf_test::PtyPrinter;
+using zdf_test::TempConfigDir;
+
+namespace {
+
+constexpr int kPort = 5;
+
+// The frame that a payload travels in: ESC 'P', payload, 0xFF XOR its bytes
+// as two upper-case digits, ESC '\'.
+std::string Framed(const std::string& payload) {
+  unsigned sum = 0xFF;
+  for (unsigned char c : payload) sum ^= c;
+  const char* hex = "0123456789ABCDEF";
+  return "\x1BP" + payload + hex[sum >> 4] + hex[sum & 0xF] + "\x1B\\";
+}
+
+struct Case {
+  const char* name;
+  std::function<int()> call;
+  std::string payload;
+};
+
+class Reports : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_EQ(ThePrinter().OpenPort(kPort), 1) << ThePrinter().lastError; }
+
+  void ExpectSent(const std::vector<Case>& cases) {
+    for (const Case& c : cases) {
+      printer.ClearReceived();
+      EXPECT_EQ(c.call(), 1) << c.name;
+      std::string expected = Framed(c.payload);
+      EXPECT_EQ(Hex(printer.WaitReceived(expected.size())), Hex(expected)) << c.name;
+    }
+  }
+
+  // Every refused call returns 0 and puts nothing on the line.
+  void ExpectRefused(const std::vector<Case>& cases) {
+    for (const Case& c : cases) {
+      EXPECT_EQ(c.call(), 0) << c.name;
+    }
+    EXPECT_EQ(Hex(printer.WaitReceived(1, 200)), "");
+  }
+
+  PtyPrinter printer;
+  TempConfigDir dir{DeviceSection(kPort, printer.SlavePath())};
+};
+
+TEST_F(Reports, TheStandardDailyReportIsItsNineKnownBytes) {
+  EXPECT_EQ(DfDayRepStd(), 1);
+  EXPECT_EQ(Hex(printer.WaitReceived(9)), Hex("\x1BP0#r9E\x1B\\"));
+}
+
+TEST_F(Reports, DatesAreSentAsTheirLowBytesCutToTwoDigits) {
+  ExpectSent({
+      {"date", [] { return DfDayRepExt(4, 7, 15); }, "1;4;7;15#r"},
+      {"year 0", [] { return DfDayRepExt(0, 1, 1); }, "1;0;1;1#r"},
+      {"three digits cut", [] { return DfDayRepExt(100, 123, 255); }, "1;10;12;25#r"},
+      {"only low bytes count", [] { return DfDayRepExt(0x104, 0x207, 0x30F); }, "1;4;7;15#r"},
+      {"period", [] { return DfFskRep(4, 1, 1, 4, 12, 31, 1); }, "4;1;1;4;12;31;1#o"},
+      // The first year goes whole, every later field as its first two digits.
+      {"period year 100", [] { return DfFskRep(100, 123, 200, 100, 12, 131, 0); }, "100;12;20;10;12;13;0#o"},
+      {"days of 0 pass", [] { return DfFskRep(4, 1, 0, 4, 2, 0x100, 0); }, "4;1;0;4;2;0;0#o"},
+  });
+  EXPECT_EQ(ThePrinter().errorFlags, 0u) << ThePrinter().lastError;
+}
+
+TEST_F(Reports, OnlyAKindOfOneAsksForTheFirstKind) {
+  struct KindCase {
+    int kind;
+    char digit;
+  };
+  std::vector<Case> cases;
+  for (KindCase k : {KindCase{1, '1'}, {0, '0'}, {2, '0'}, {255, '0'}, {257, '1'}, {-1, '0'}, {0x101, '1'}}) {
+    cases.push_back(
+        {"kind", [k] { return DfFskRep(4, 1, 1, 4, 12, 31, k.kind); }, std::string("4;1;1;4;12;31;") + k.digit + "#o"});
+  }
+  ExpectSent(cases);
+}
+
+TEST_F(Reports, DatesOutOfRangeAreRefusedWithNothingRecorded) {
+  ExpectRefused({
+      {"year 101", [] { return DfDayRepExt(101, 1, 1); }, ""},
+      {"year low byte 101", [] { return DfDayRepExt(0x165, 1, 1); }, ""},
+      {"year 255", [] { return DfDayRepExt(255, 1, 1); }, ""},
+      {"month 0", [] { return DfDayRepExt(4, 0, 1); }, ""},
+      {"month low byte 0", [] { return DfDayRepExt(4, 0x100, 1); }, ""},
+      {"day 0", [] { return DfDayRepExt(4, 1, 0); }, ""},
+      {"all wrong", [] { return DfDayRepExt(200, 0, 0); }, ""},
+      {"year1 101", [] { return DfFskRep(101, 1, 1, 4, 1, 1, 0); }, ""},
+      {"month1 0", [] { return DfFskRep(4, 0, 1, 4, 1, 1, 0); }, ""},
+      {"year2 101", [] { return DfFskRep(4, 1, 1, 101, 1, 1, 0); }, ""},
+      {"month2 0", [] { return DfFskRep(4, 1, 1, 4, 0x200, 1, 0); }, ""},
+  });
+  EXPECT_EQ(ThePrinter().errorFlags, 0u);
+  EXPECT_STREQ(ThePrinter().lastError, "");
+}
+
+TEST_F(Reports, TheShiftReportCutsItsTexts) {
+  const std::string forty = "0123456789012345678901234567890123456789";
+  ExpectSent({
+      {"plain", [] { return DfCshRep(1, "Z1", "ANNA"); }, "1#kZ1\rANNA\r"},
+      {"cut", [&] { return DfCshRep(255, "ZMIANA123", forty.c_str()); },
+       "255#kZMIANA12\r" + forty.substr(0, 32) + "\r"},
+      {"empty shift, number low byte", [] { return DfCshRep(0x102, "", "\xA3UKASZ"); }, "2#k\r\xA3UKASZ\r"},
+  });
+}
+
+TEST_F(Reports, TheLineReportSendsBothTextsWhole) {
+  const std::string a61(61, 'a');
+  const std::string b61(61, 'b');
+  ExpectSent({
+      {"open", [] { return DfDBRepStart(); }, "0#b"},
+      {"empty line", [] { return DfDBRepTest("", ""); }, "1#b\r/"},
+      {"line", [] { return DfDBRepTest("CHLEB", "3.50"); }, "1#bCHLEB\r3.50/"},
+      {"122 characters", [&] { return DfDBRepTest(a61.c_str(), b61.c_str()); }, "1#b" + a61 + "\r" + b61 + "/"},
+      {"close", [] { return DfDBRepEnd(); }, "2#b"},
+  });
+  EXPECT_EQ(ThePrinter().errorFlags, 0u);
+}
+
+TEST_F(Reports, ALineLongerThanTheBufferIsRefusedAndRecorded) {
+  ThePrinter().errorFlags = 0x40;
+  const std::string a61(61, 'a');
+  const std::string b62(62, 'b');
+  const std::string c200(200, 'c');
+  ExpectRefused({
+      {"123 characters", [&] { return DfDBRepTest(a61.c_str(), b62.c_str()); }, ""},
+      {"first alone", [&] { return DfDBRepTest(c200.c_str(), ""); }, ""},
+      {"second alone", [&] { return DfDBRepTest("", c200.c_str()); }, ""},
+  });
+  EXPECT_EQ(ThePrinter().errorFlags, 0x50u) << "the refusal adds its value";
+  EXPECT_STREQ(ThePrinter().lastError, "DBRepTest(): payload too long");
+}
+
+}  // namespace
