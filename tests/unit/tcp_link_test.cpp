@@ -232,19 +232,19 @@ class StandardInputGuard {
   bool opened_ = false;
 };
 
-TEST_F(RemoteLink, ARefusedConnectionFailsSilentlyAndClosingAfterItReleasesNothing) {
+TEST_F(RemoteLink, ARefusedConnectionFailsSilentlyAndDisconnectingAfterItReleasesNothing) {
   StandardInputGuard stdinGuard;
   ASSERT_TRUE(DescriptorOpen(0));
   RefusingPort refusing;
   TempConfigDir dir(RemoteSection(refusing.Port()));
-  EXPECT_EQ(p.OpenPort(kPort), 0);
+  EXPECT_EQ(DfConnect(kPort), 0);
   EXPECT_EQ(p.isRemote, 1u);
   EXPECT_EQ(p.stateFlags & zdf::STATE_OPEN, 0u);
   EXPECT_EQ(p.errorFlags, 0u);
   EXPECT_STREQ(p.lastError, "");
 
-  EXPECT_EQ(p.ClosePort(), 1);
-  EXPECT_EQ(p.ClosePort(), 1);
+  EXPECT_EQ(DfDisconnect(), 1);
+  EXPECT_EQ(DfDisconnect(), 1);
   EXPECT_TRUE(DescriptorOpen(0));
   EXPECT_EQ(p.errorFlags, 0u);
 
@@ -258,14 +258,14 @@ TEST_F(RemoteLink, ARefusedConnectionFailsSilentlyAndClosingAfterItReleasesNothi
   EXPECT_TRUE(DescriptorOpen(0));
 }
 
-TEST_F(RemoteLink, ClosingTwiceReleasesOnlyWhatTheChannelHolds) {
+TEST_F(RemoteLink, DisconnectingTwiceReleasesOnlyWhatTheChannelHolds) {
   StandardInputGuard stdinGuard;
   TcpPeer peer;
   TempConfigDir dir(RemoteSection(peer.Port()));
   ASSERT_EQ(p.OpenPort(kPort), 1);
   const int socketFd = static_cast<int>(p.socketHandle);
   EXPECT_GT(socketFd, 2);
-  EXPECT_EQ(p.ClosePort(), 1);
+  EXPECT_EQ(DfDisconnect(), 1);
   EXPECT_TRUE(peer.WaitClosedByClient(0));
   EXPECT_EQ(p.stateFlags & zdf::STATE_OPEN, 0u);
   EXPECT_EQ(p.isRemote, 1u);
@@ -273,7 +273,7 @@ TEST_F(RemoteLink, ClosingTwiceReleasesOnlyWhatTheChannelHolds) {
   // The application's next descriptor takes the number the socket had.
   int mine = open("/dev/null", O_RDONLY);
   ASSERT_EQ(mine, socketFd);
-  EXPECT_EQ(p.ClosePort(), 1);
+  EXPECT_EQ(DfDisconnect(), 1);
   EXPECT_TRUE(DescriptorOpen(mine));
   EXPECT_TRUE(DescriptorOpen(0));
   close(mine);

@@ -8,6 +8,7 @@
 #include "core/printer.h"
 #include "support/pty_printer.h"
 #include "support/tcp_peer.h"
+#include "zorbikdf.h"
 
 using zdf::ThePrinter;
 using zdf_test::Hex;
@@ -19,19 +20,17 @@ namespace {
 
 constexpr int kPort = 4;
 
-std::string Frame(const char* payload) {
-  char frame[zdf::kFrameArea];
-  std::uint32_t length = 0;
-  ThePrinter().BuildFrame(payload, frame, &length);
-  return std::string(frame, length);
-}
-
-std::string ReadReply() {
-  std::uint8_t buffer[128];
-  std::int32_t n = ThePrinter().ReadFrame(buffer, 120);
-  if (n < 0) return std::string("read failed: ") + ThePrinter().lastError;
-  return std::string(reinterpret_cast<char*>(buffer), static_cast<std::size_t>(n));
-}
+const std::string kStatusQuery = "\x1bP0#s\x1b\\";
+const std::string kStatusReply = "\x1bP1;0;0;0;0;0;0;0;1/0/0/0/\x1b\\";
+// The receipt's frames, as the printer must see them.
+const std::string kHeader = "\x1bP3;2$hLINE 1\rLINE 2\r8A\x1b\\";
+const std::string kLine = "\x1bP1$lBREAD\r2\rA/3.50/7/A5\x1b\\";
+const std::string kLineWithDiscount = "\x1bP1;1$lBREAD\r2\rA/3.50/7/0.50/9B\x1b\\";
+const std::string kClosing = "\x1bP1;1;1;0;1;0$eK1\rLINE 1\r10/7/0.50/E2\x1b\\";
+const std::string kBareHeader = "\x1bP3$h80\x1b\\";
+const std::string kEnq = "\x05";
+// Status byte: online, last command executed.
+const std::string kStatusByte = "\x6c";
 
 TEST(Ser2NetLink, CarriesAReceiptToTheLineAndReconnectsAfterTheServerRestarts) {
   if (!Ser2Net::Installed()) GTEST_SKIP() << Ser2Net::kProgram << " is not installed; scripts/setup.sh installs it";
@@ -42,22 +41,19 @@ TEST(Ser2NetLink, CarriesAReceiptToTheLineAndReconnectsAfterTheServerRestarts) {
   ASSERT_TRUE(server.Start()) << server.Log();
   TempConfigDir dir("[COM4]\nRemote=1\nRemComHost=127.0.0.1\nRemComTCPPort=" + std::to_string(tcpPort) +
                     "\nRemRdTimeout=3000\n");
-  zdf::FiscalPrinter& p = ThePrinter();
-  ASSERT_EQ(p.OpenPort(kPort), 1);
+  printer.Answer(kStatusQuery, kStatusReply);
+  printer.Answer(kHeader + kLine + kLineWithDiscount + kClosing + kEnq, kStatusByte);
 
-  const char* receipt[] = {"0$h", "1$lCHLEB\r1\rA/3.50/3.50/", "1$lMLEKO \xA3" "ACIATE\r2\rB/2.10/4.20/",
-                           "1;0$e/7.70/7.70/"};
-  std::string expected;
-  for (const char* payload : receipt) {
-    ASSERT_EQ(p.SendCommand(payload), 1) << payload << ": " << p.lastError;
-    expected += Frame(payload);
-  }
-  EXPECT_EQ(Hex(printer.WaitReceived(expected.size())), Hex(expected));
-
-  const std::string status = "\x1bP1#X0;0;8;0;0;\x1b\\";
-  printer.Answer(Frame("#s"), status);
-  ASSERT_EQ(p.SendCommand("#s"), 1);
-  EXPECT_EQ(Hex(ReadReply()), Hex(status));
+  ASSERT_EQ(DfConnect(kPort), 1) << ThePrinter().lastError;
+  EXPECT_EQ(ThePrinter().isRemote, 1u);
+  EXPECT_EQ(DfTrsHdr(3, 2, "LINE 1", "LINE 2", nullptr), 1);
+  EXPECT_EQ(DfTrsLnSmp(1, "BREAD", "2", 'A', 350, 700), 1);
+  EXPECT_EQ(DfTrsLnExt(1, 1, "BREAD", "2", 'A', 350, 700, 50), 1);
+  EXPECT_EQ(DfTrsExitOkFull(1, 1, 0, 1, 0, "K1", "LINE 1", nullptr, nullptr, 1000, 700, 50), 1);
+  EXPECT_EQ(DfLastCmdOk(), 1) << ThePrinter().lastError;
+  const std::string wire = std::string("\x18") + "\x1bP0$e8E\x1b\\" + kStatusQuery + kHeader + kLine +
+                           kLineWithDiscount + kClosing + kEnq;
+  EXPECT_EQ(Hex(printer.WaitReceived(wire.size())), Hex(wire));
 
   // The server goes away between two commands and comes back on its port.
   const pid_t first = server.Pid();
@@ -65,16 +61,15 @@ TEST(Ser2NetLink, CarriesAReceiptToTheLineAndReconnectsAfterTheServerRestarts) {
   ASSERT_TRUE(server.Start()) << server.Log();
   EXPECT_NE(server.Pid(), first);
   printer.ClearReceived();
+  printer.Answer(kBareHeader + kEnq, kStatusByte);
 
-  const std::string next = Frame("0$h");
-  ASSERT_EQ(p.SendCommand("0$h"), 1) << p.lastError;
-  EXPECT_EQ(Hex(printer.WaitReceived(next.size())), Hex(next));
-  printer.Answer(Frame("#s"), status);
-  ASSERT_EQ(p.SendCommand("#s"), 1) << p.lastError;
-  EXPECT_EQ(Hex(ReadReply()), Hex(status));
-  EXPECT_EQ(Hex(printer.Received()), Hex(next + Frame("#s")));
-  EXPECT_EQ(p.errorFlags, 0u) << p.lastError;
-  EXPECT_EQ(p.ClosePort(), 1);
+  EXPECT_EQ(DfTrsHdr(3, 0, nullptr, nullptr, nullptr), 1) << ThePrinter().lastError;
+  EXPECT_EQ(DfLastCmdOk(), 1) << ThePrinter().lastError;
+  EXPECT_EQ(Hex(printer.WaitReceived(kBareHeader.size() + 1)), Hex(kBareHeader + kEnq));
+  EXPECT_EQ(ThePrinter().errorFlags, 0u) << ThePrinter().lastError;
+  EXPECT_EQ(DfDisconnect(), 1);
+  EXPECT_EQ(DfDisconnect(), 1);
+  EXPECT_EQ(ThePrinter().stateFlags & zdf::STATE_OPEN, 0u);
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 // The remote channel of the Windows form, through Winsock under wine, against
 // a scripted TCP server that runs in a thread of this program (the library
-// itself starts none) or, with the argument "ser2net", through a ser2net that
-// the driver script runs and restarts.
+// itself starts none).  The link operations are reached through the printer
+// object, so that the test can break the library's own socket.
 #include <winsock2.h>
 #include <windows.h>
 
@@ -433,21 +433,21 @@ bool OwnWinsockAlive() {
   return true;
 }
 
-void RefusedAndDoubleClose() {
-  Begin("refused connection, closing twice");
+void RefusedAndDoubleDisconnect() {
+  Begin("refused connection, disconnecting twice");
   SOCKET bound = socket(AF_INET, SOCK_STREAM, 0);
   sockaddr_in a = Peer::Loopback(0);
   bind(bound, reinterpret_cast<sockaddr*>(&a), sizeof a);
   int length = sizeof a;
   getsockname(bound, reinterpret_cast<sockaddr*>(&a), &length);
   WriteIni(ntohs(a.sin_port));
-  Check(P().OpenPort(3) == 0, "open fails");
+  Check(DfConnect(3) == 0, "connect fails");
   Check(P().isRemote == 1, "still remote");
   Check((P().stateFlags & zdf::STATE_OPEN) == 0, "not open");
   Check(P().errorFlags == 0, "silent: no bit");
   CheckText(P().lastError, "", "silent: no message");
-  Check(P().ClosePort() == 1, "close after a failed open");
-  Check(P().ClosePort() == 1, "second close");
+  Check(DfDisconnect() == 1, "disconnect after a failed connect");
+  Check(DfDisconnect() == 1, "second disconnect");
   Check(OwnWinsockAlive(), "no extra clean-up");
   std::uint8_t byte;
   Check(P().ReadByte(&byte) == 0, "read without a socket");
@@ -459,8 +459,8 @@ void RefusedAndDoubleClose() {
   Peer peer(Peer::Options{});
   WriteIni(peer.Port());
   Check(P().OpenPort(3) == 1, "opens");
-  Check(P().ClosePort() == 1, "closes");
-  Check(P().ClosePort() == 1, "closes again");
+  Check(DfDisconnect() == 1, "disconnects");
+  Check(DfDisconnect() == 1, "disconnects again");
   Check(peer.WaitClosedByClient(0), "server sees one close");
   Check(OwnWinsockAlive(), "one clean-up per use");
   Check(P().OpenPort(3) == 1, "opens again");
@@ -490,82 +490,23 @@ void SerialOnlyExports() {
   Check(P().ClosePort() == 1, "closes");
 }
 
-// ---- Through ser2net ----
-
-bool FileExists(const std::string& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
-
-void Touch(const std::string& path) {
-  FILE* f = std::fopen(path.c_str(), "wb");
-  if (f != nullptr) std::fclose(f);
-}
-
-// ser2net listens on serverPort and passes every connection on to our server
-// on peerPort; the driver restarts it when asked through syncDir.
-void ThroughSer2Net(int serverPort, int peerPort, const std::string& syncDir) {
-  Begin("through ser2net");
-  Peer::Options options;
-  options.port = peerPort;
-  Peer peer(options);
-  Check(peer.Ok(), "our server listens on its port");
-  WriteIni(serverPort, "RemRdTimeout=3000\r\n");
-  Check(P().OpenPort(3) == 1, "opens the link to ser2net");
-  const char* receipt[] = {"0$h", "1$lCHLEB\r1\rA/3.50/3.50/", "1$lMLEKO\r2\rB/2.10/4.20/", "1;0$e/7.70/7.70/"};
-  std::string expected;
-  for (const char* payload : receipt) {
-    Check(P().SendCommand(payload) == 1, payload);
-    expected += Frame(payload);
-  }
-  Check(peer.WaitConnections(1), "ser2net connected on");
-  CheckBytes(peer.WaitReceived(0, expected.size()), expected, "receipt byte for byte");
-  peer.Answer(Frame("#s"), kStatus);
-  Check(P().SendCommand("#s") == 1, "status asked");
-  CheckBytes(ReadReply(), kStatus, "reply through ser2net");
-
-  // The server closes: ser2net ends the library's connection, and the next
-  // write takes a new one.
-  peer.CloseNewest();
-  Check(peer.WaitClosedByClient(0), "ser2net closed its side");
-  Sleep(200);
-  const std::string next = Frame("0$h");
-  Check(P().SendCommand("0$h") == 1, "write after the close");
-  Check(peer.WaitConnections(2), "new connection through ser2net");
-  CheckBytes(peer.WaitReceived(1, next.size()), next, "whole command after reconnecting");
-
-  // ser2net itself restarts between two commands.
-  Touch(syncDir + "\\restart");
-  Check(WaitUntil([&] { return FileExists(syncDir + "\\restarted"); }, 15000), "driver restarted ser2net");
-  Check(peer.WaitClosedByClient(1), "the old ser2net's connection ended");
-  Check(P().SendCommand("0$h") == 1, "write after the restart");
-  Check(peer.WaitConnections(3), "connection through the new ser2net");
-  CheckBytes(peer.WaitReceived(2, next.size()), next, "whole command after the restart");
-  peer.Answer(Frame("#s"), kStatus);
-  Check(P().SendCommand("#s") == 1, "status asked again");
-  CheckBytes(ReadReply(), kStatus, "reply after the restart");
-  Check(P().errorFlags == 0, "nothing recorded");
-  Check(P().ClosePort() == 1, "closes");
-}
-
 }  // namespace
 
-int main(int argc, char** argv) {
+int main() {
   setvbuf(stdout, nullptr, _IONBF, 0);
   WSADATA data;
   if (WSAStartup(MAKEWORD(2, 2), &data) != 0) {
     std::printf("WSAStartup failed\n");
     return 1;
   }
-  if (argc == 5 && std::strcmp(argv[1], "ser2net") == 0) {
-    ThroughSer2Net(std::atoi(argv[2]), std::atoi(argv[3]), argv[4]);
-  } else {
-    FrameAndReply();
-    DrainBeforeWrite();
-    ServerClosesThenWriteReconnects();
-    FailedSendReconnects();
-    PartialWriteTimesOut();
-    SilentServerTimesOut();
-    RefusedAndDoubleClose();
-    SerialOnlyExports();
-  }
+  FrameAndReply();
+  DrainBeforeWrite();
+  ServerClosesThenWriteReconnects();
+  FailedSendReconnects();
+  PartialWriteTimesOut();
+  SilentServerTimesOut();
+  RefusedAndDoubleDisconnect();
+  SerialOnlyExports();
   DeleteFileA(IniPath().c_str());
   WSACleanup();
   std::printf("%d passed, %d failed\n", passed, failed);
