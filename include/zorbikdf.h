@@ -212,10 +212,67 @@ ZDFAPI int ZDFCALL DfStoCsh(int amount);
 ZDFAPI int ZDFCALL DfOpak(int number1, const char* opakText);
 
 /* ---- Device settings and display ---- */
+/* The functions of this group return 1 when their command was written, 0 when
+ * the write failed or the call was refused. */
+/* The receipt header (at most 250 characters of header).  mode 1 would
+ * fiscalise the printer and is refused: 0, nothing sent, 0x10 recorded. */
+ZDFAPI int ZDFCALL DfSetHdr(int mode, const char* header);
+/* rateCount tax rates in hundredths (0 means 4).  A count whose rates do not
+ * fit one command is refused: 0, nothing sent, 0x10 recorded. */
+ZDFAPI int ZDFCALL DfSetPTU(int rateCount, const unsigned int* rates);
+/* Sets the clock; the year in four digits. */
+ZDFAPI int ZDFCALL DfSetCk(int year, int month, int day, int hour, int minute, int second);
+/* Feeds the paper. */
+ZDFAPI int ZDFCALL DfFeed(int feedLines);
+/* A display command; only types 2 and 5 show displayText (at most 248
+ * characters; a longer one is refused: 0, nothing sent, 0x10 recorded). */
+ZDFAPI int ZDFCALL DfDSP(int displayType, const char* displayText);
+/* Clears the display. */
+ZDFAPI int ZDFCALL DfClearDSP(void);
+/* Shows an amount in hundredths on the display. */
+ZDFAPI int ZDFCALL DfDSPDep(unsigned int amount);
+/* The two "#x" commands. */
+ZDFAPI int ZDFCALL DfSendMDOn(void);
+ZDFAPI int ZDFCALL DfSendMDOff(void);
+/* Sets the error-handling mode without reading a reply. */
+ZDFAPI int ZDFCALL DfSErMStd(int errorMode);
 
 /* ---- Status and identity queries ---- */
+/* The functions of this group return 1 when the reply was read and decoded,
+ * 0 otherwise; outputs stored before a malformed part keep their values. */
+/* The printer's clock; second is always 0 (the reply carries none). */
+ZDFAPI int ZDFCALL DfSendCk(unsigned short* year, unsigned short* month, unsigned short* day, unsigned short* hour,
+                            unsigned short* minute, unsigned short* second);
+/* The printer's two identity texts, each buffer at least 124 bytes.  "-2.0"
+ * in identityText1 when the query could not be written, "-3.0" when no reply
+ * came; on a reply without '/' or without the ESC after it, 0 with what could
+ * be taken from the reply in both texts, each zero-terminated. */
+ZDFAPI int ZDFCALL DfIdRq(char* identityText1, char* identityText2);
+/* The decoded fiscal status: amounts1 at least 7 entries, amounts2 at least 8,
+ * amounts in hundredths, finalText at least 12 bytes. */
+ZDFAPI int ZDFCALL DfFStRqDecode(unsigned char* listCount, unsigned char* status1, unsigned char* status2,
+                                 unsigned char* status3, unsigned char* status4, unsigned char* status5,
+                                 unsigned char* status6, unsigned char* status7, unsigned char* status8,
+                                 int* amounts1, int* counter, int* amounts2, int* lastAmount, char* finalText);
+/* Sets the error-handling mode *errorMode.  Modes 0 and 1 get no reply:
+ * *errorMode becomes 255.  Otherwise the reply's mode and two status
+ * characters are stored. */
+ZDFAPI int ZDFCALL DfSErMExt(unsigned char* errorMode, unsigned char* statusChar1, unsigned char* statusChar2);
+/* Reads one error-handling-mode reply without sending anything. */
+ZDFAPI int ZDFCALL DfSErSts(unsigned char* statusNumber, unsigned char* statusChar1, unsigned char* statusChar2);
 
 /* ---- Service settings ---- */
+/* Exported from the DLL under their decorated names only (_DfDSvSetCk@24 ...).
+ * Each returns 1 when its command was written, 0 otherwise. */
+/* The service clock; years outside 1980..2079 are sent as the field 100. */
+ZDFAPI int ZDFCALL DfDSvSetCk(int year, int month, int day, int hour, int minute, int second);
+/* The NIP, at most 13 characters. */
+ZDFAPI int ZDFCALL DfDSvSetNIP(int number1, const char* nipText);
+/* The "$u" texts, at most 3, 8 and 8 characters. */
+ZDFAPI int ZDFCALL DfDSvSetNU(int number1, const char* nuText1, const char* nuText2, const char* nuText3);
+/* Up to 7 tax rates in hundredths with a flag byte each (0 means 4); a count
+ * above 7 sends nothing and returns 0. */
+ZDFAPI int ZDFCALL DfDSvSetPTU(int rateCount, const unsigned int* rates, const unsigned char* rateFlags);
 
 #ifdef __cplusplus
 }

@@ -206,10 +206,35 @@ class FiscalPrinter : public PrinterPort {
   int Opak(std::uint32_t number1, const char* opakText);
 
   // ---- Device settings and display ----
+  int SetHdr(std::uint32_t mode, const char* header);
+  int SetPTU(std::uint32_t rateCount, const std::uint32_t* rates);
+  int SetCk(std::uint32_t year, std::uint32_t month, std::uint32_t day, std::uint32_t hour, std::uint32_t minute,
+            std::uint32_t second);
+  int Feed(std::uint32_t feedLines);
+  int DSP(std::uint32_t displayType, const char* displayText);
+  int ClearDSP();
+  int DSPDep(std::uint32_t amount);
+  int SendMDOn();
+  int SendMDOff();
+  int SErMStd(std::uint32_t errorMode);
 
   // ---- Status and identity queries ----
+  int SendCk(std::uint16_t* year, std::uint16_t* month, std::uint16_t* day, std::uint16_t* hour,
+             std::uint16_t* minute, std::uint16_t* second);
+  int IdRq(char* identityText1, char* identityText2);
+  int FStRqDecode(std::uint8_t* listCount, std::uint8_t* status1, std::uint8_t* status2, std::uint8_t* status3,
+                  std::uint8_t* status4, std::uint8_t* status5, std::uint8_t* status6, std::uint8_t* status7,
+                  std::uint8_t* status8, std::int32_t* amounts1, std::int32_t* counter, std::int32_t* amounts2,
+                  std::int32_t* lastAmount, char* finalText);
+  int SErMExt(std::uint8_t* errorMode, std::uint8_t* statusChar1, std::uint8_t* statusChar2);
+  int SErSts(std::uint8_t* statusNumber, std::uint8_t* statusChar1, std::uint8_t* statusChar2);
 
   // ---- Service settings ----
+  int DSvSetCk(std::uint32_t year, std::uint32_t month, std::uint32_t day, std::uint32_t hour, std::uint32_t minute,
+               std::uint32_t second);
+  int DSvSetNIP(std::uint32_t number1, const char* nipText);
+  int DSvSetNU(std::uint32_t number1, const char* nuText1, const char* nuText2, const char* nuText3);
+  int DSvSetPTU(std::uint32_t rateCount, const std::uint32_t* rates, const std::uint8_t* rateFlags);
 
   std::uint8_t winPolishChars[18];
   std::uint8_t mazPolishChars[18];

@@ -110,8 +110,29 @@ const Call* Calls() {
       {"DfOpak", 2, {3, Ptr(0)}, 0, 0xFFFFFFFF},
       {"DfStoCsh", 1, {150}, 0, 0xFFFFFFFF},
       // Device settings and display
+      {"DfClearDSP", 0, {}, 0, 0xFFFFFFFF},
+      {"DfDSP", 2, {2, Ptr(0)}, 0, 0xFFFFFFFF},
+      {"DfDSPDep", 1, {1234}, 0, 0xFFFFFFFF},
+      {"DfFeed", 1, {1}, 0, 0xFFFFFFFF},
+      {"DfSendMDOff", 0, {}, 0, 0xFFFFFFFF},
+      {"DfSendMDOn", 0, {}, 0, 0xFFFFFFFF},
+      {"DfSErMStd", 1, {2}, 0, 0xFFFFFFFF},
+      {"DfSetCk", 6, {2004, 7, 15, 9, 5, 0}, 0, 0xFFFFFFFF},
+      {"DfSetHdr", 2, {0, Ptr(0)}, 0, 0xFFFFFFFF},
+      {"DfSetPTU", 2, {0, Ptr(0)}, 0, 0xFFFFFFFF},
       // Status and identity queries
+      {"DfFStRqDecode", 14,
+       {Ptr(0), Ptr(0), Ptr(0), Ptr(0), Ptr(0), Ptr(0), Ptr(0), Ptr(0), Ptr(0), Ptr(1), Ptr(2), Ptr(2), Ptr(3), Ptr(3)},
+       0, 0xFFFFFFFF},
+      {"DfIdRq", 2, {Ptr(0), Ptr(1)}, 0, 0xFFFFFFFF},
+      {"DfSendCk", 6, {Ptr(0), Ptr(0), Ptr(0), Ptr(0), Ptr(0), Ptr(0)}, 0, 0xFFFFFFFF},
+      {"DfSErMExt", 3, {Ptr(0), Ptr(1), Ptr(1)}, 0, 0xFFFFFFFF},
+      {"DfSErSts", 3, {Ptr(0), Ptr(1), Ptr(1)}, 0, 0xFFFFFFFF},
       // Service settings
+      {"_DfDSvSetCk@24", 6, {2004, 7, 15, 9, 5, 0}, 0, 0xFFFFFFFF},
+      {"_DfDSvSetNIP@8", 2, {0, Ptr(0)}, 0, 0xFFFFFFFF},
+      {"_DfDSvSetNU@16", 4, {0, Ptr(0), Ptr(0), Ptr(0)}, 0, 0xFFFFFFFF},
+      {"_DfDSvSetPTU@12", 3, {0, Ptr(0), Ptr(1)}, 0, 0xFFFFFFFF},
       {nullptr, 0, {}, 0, 0},
   };
   return calls;
