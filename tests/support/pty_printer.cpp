@@ -76,15 +76,24 @@ void PtyPrinter::Send(const std::string& bytes) {
 }
 
 void PtyPrinter::HangUp() {
-  std::lock_guard<std::mutex> lock(mutex_);
-  if (slaveKeeper_ >= 0) {
-    close(slaveKeeper_);
-    slaveKeeper_ = -1;
-  }
-  if (master_ >= 0) {
-    close(master_);
+  int master;
+  int keeper;
+  {
+    std::unique_lock<std::mutex> lock(mutex_);
+    master = master_;
+    keeper = slaveKeeper_;
     master_ = -1;
+    slaveKeeper_ = -1;
+    // The pty hangs up only when the last reference to the master goes, and
+    // the peer thread's poll holds one: wait until it has left that poll.
+    const unsigned long request = ++wakeRequests_;
+    char c = 'w';
+    ssize_t ignored = write(stopPipe_[1], &c, 1);
+    (void)ignored;
+    changed_.wait_for(lock, std::chrono::seconds(2), [&] { return wakeAcks_ >= request; });
   }
+  if (keeper >= 0) close(keeper);
+  if (master >= 0) close(master);
 }
 
 void PtyPrinter::Run() {
@@ -98,7 +107,16 @@ void PtyPrinter::Run() {
     struct pollfd fds[2] = {{stopPipe_[0], POLLIN, 0}, {fd, POLLIN, 0}};
     int n = poll(fds, fd >= 0 ? 2 : 1, 50);
     if (n < 0) continue;
-    if ((fds[0].revents & POLLIN) != 0) return;
+    if ((fds[0].revents & POLLIN) != 0) {
+      char c = 0;
+      if (read(stopPipe_[0], &c, 1) == 1 && c == 'w') {
+        std::lock_guard<std::mutex> lock(mutex_);
+        wakeAcks_ = wakeRequests_;
+        changed_.notify_all();
+        continue;
+      }
+      return;
+    }
     if (fd < 0 || (fds[1].revents & POLLIN) == 0) {
       if (fd >= 0 && (fds[1].revents & (POLLHUP | POLLERR)) != 0) {
         // No slave open right now; wait for the library to open it again.

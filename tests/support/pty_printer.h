@@ -55,7 +55,10 @@ class PtyPrinter {
 
   int master_ = -1;
   int slaveKeeper_ = -1;
+  // Bytes to the peer thread: 'w' wakes it from poll, 'x' ends it.
   int stopPipe_[2] = {-1, -1};
+  unsigned long wakeRequests_ = 0;
+  unsigned long wakeAcks_ = 0;
   std::string slavePath_;
   std::mutex mutex_;
   std::condition_variable changed_;
