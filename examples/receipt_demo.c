@@ -93,7 +93,7 @@ int main(int argc, char** argv) {
   DfTrsLnSmp(3, "Herbata li\x9C" "ciasta", "3", 'A', 229, 687);
   ok &= Verdict("Herbata 3 x 2.29");
   DfTrsExitOkExt(1, 1, 0, "KASA 1", "Dzi\xEAkujemy za zakupy", NULL, NULL, 2000, 2086);
-  ok &= Verdict("closing: total 20.86, paid 20.00");
+  ok &= Verdict("closing: total 20.86, paid 20.00 (short)");
   if (!ok) Explain();
 
   /* The payment above is short of the total: the printer refuses the closing

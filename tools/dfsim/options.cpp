@@ -227,6 +227,16 @@ FAULTS
                         till connecting through the library sends the cancel
                         "0$e" first: E,1 refuses the till's own first command
 
+STATE
+    Rates start as A 23%, B 8%, C 5%, D 0%; "$p" sets 1 to 7 of them, a
+    rate of 100 or more marking its letter inactive.  "$h" opens a receipt
+    (a first number other than 0 announces its item count), "$l" adds items,
+    "$e"/"$x" close it: the totals per rate, the receipt counter and the cash
+    in the till grow on each positive closing; a receipt discount is shared
+    among the rates in proportion.  "#i", "#d" and "#z" (sets it) change the
+    cash; "#p"/"#q" log a cashier in and out; "#r" prints the totals and
+    clears them, once a date.  The clock runs on from "$c", "$t" or --clock.
+
 PROTOCOL
     Check sums: the standard two upper-case hex digits; lower-case without a
     leading zero for "$x" and "#f"; none for "#c", "#v", "0#s", "0#n" and the
@@ -248,13 +258,14 @@ PROTOCOL
     a receipt is open, 0x02 while a cashier is logged in.  DLE answers 0x71.
 
     Replies (check sum where shown as SS):
-      "0#n"  ESC P 1#N <number> / SS ESC \      the last error number
+      "0#n"  ESC P 1#N <number> / SS ESC \      the number of the last
+             refusal, 0 until there is one, kept until the next
       "#c"   ESC P 1#C yy;mm;dd;hh;mi; SS ESC \  the clock, no leading zeros
       "#v"   ESC P 1#V <model>/<version> ESC \
       "0#s"  ESC P 0#X f1;...;f9/rates.../counter/totals.../sum/cash/<unique> CR ESC \
              f1 receipt open, f2 error mode, f3 last error, f4 cashier
              logged in, f5 lines of the open receipt, f6-f8 date, f9 0;
-             one rate and one total per active rate letter
+             one rate and one total per rate letter set
       "#e"   modes 2 and up: ESC P <mode>#Z<c1><c2> SS ESC \, c1 '1' while a
              receipt is open, c2 '1'; in those modes each refused command is
              followed by ESC P <error>#Z<c1>0 SS ESC \ unasked.
