@@ -90,7 +90,10 @@ int main(int argc, char** argv) {
   ok &= Verdict("Chleb \xC5\xBCytni 2 x 3.50");
   DfTrsLnExt(2, 1, "Mas\xB3o ekstra", "1", 'B', 799, 799, 100);
   ok &= Verdict("Mas\xC5\x82o 7.99, discount 1.00");
-  DfTrsLnSmp(3, "Herbata li\x9C" "ciasta", "3", 'A', 229, 687);
+  DfTrsLnSmp(3,
+             "Herbata li\x9C"
+             "ciasta",
+             "3", 'A', 229, 687);
   ok &= Verdict("Herbata 3 x 2.29");
   DfTrsExitOkExt(1, 1, 0, "KASA 1", "Dzi\xEAkujemy za zakupy", NULL, NULL, 2000, 2086);
   ok &= Verdict("closing: total 20.86, paid 20.00 (short)");

@@ -59,10 +59,10 @@ class EndToEnd : public ::testing::TestWithParam<Link> {
   };
   Status Decode() {
     Status s;
-    EXPECT_EQ(DfFStRqDecode(&s.listCount, &s.status[0], &s.status[1], &s.status[2], &s.status[3], &s.status[4],
-                            &s.status[5], &s.status[6], &s.status[7], s.amounts1, &s.counter, s.amounts2,
-                            &s.lastAmount, s.finalText),
-              1);
+    EXPECT_EQ(
+        DfFStRqDecode(&s.listCount, &s.status[0], &s.status[1], &s.status[2], &s.status[3], &s.status[4], &s.status[5],
+                      &s.status[6], &s.status[7], s.amounts1, &s.counter, s.amounts2, &s.lastAmount, s.finalText),
+        1);
     return s;
   }
 
@@ -116,17 +116,28 @@ TEST_P(EndToEnd, RefusedCommandsTellTheirNumberAndDescription) {
     const char* description;  // Windows-1250, or null to skip
   } cases[] = {
       {"line outside a receipt", [] { return DfTrsLnSmp(1, "CHLEB", "1", 'A', 100, 100); }, 21,
-       "Sekwencja odebrana przez drukark\xEA przy wy\xB3\xB9" "czonym trybie transakcji"},
+       "Sekwencja odebrana przez drukark\xEA przy wy\xB3\xB9"
+       "czonym trybie transakcji"},
       {"closing outside a receipt", [] { return DfTrsExitOkStd(1, "K1", 1000, 700); }, 29,
-       "\xAF\xB9" "danie pozytywnego zako\xF1" "czenia nieaktywnego trybu transakcji"},
+       "\xAF\xB9"
+       "danie pozytywnego zako\xF1"
+       "czenia nieaktywnego trybu transakcji"},
       {"header", [] { return DfTrsHdr(0, 0, nullptr, nullptr, nullptr); }, -1, nullptr},
       {"sale at an undefined rate", [] { return DfTrsLnSmp(1, "CHLEB", "1", 'F', 100, 100); }, 18, nullptr},
       {"quantity x price not the gross", [] { return DfTrsLnSmp(1, "CHLEB", "2", 'A', 350, 701); }, 20,
-       "B\xB3\xB9" "d warto\x9C" "ci BRUTTO albo RABAT lub b\xB3\xB9" "d niespe\xB3" "nienia warunku: ilo\x9C\xE6"
-       " x cena = warto\x9C\xE6" ", albo uwzgl\xEA" "dnienie rabatu prowadzi do ujemnego wyniku"},
+       "B\xB3\xB9"
+       "d warto\x9C"
+       "ci BRUTTO albo RABAT lub b\xB3\xB9"
+       "d niespe\xB3"
+       "nienia warunku: ilo\x9C\xE6"
+       " x cena = warto\x9C\xE6"
+       ", albo uwzgl\xEA"
+       "dnienie rabatu prowadzi do ujemnego wyniku"},
       {"item", [] { return DfTrsLnSmp(1, "CHLEB", "2", 'A', 350, 700); }, -1, nullptr},
       {"total not the sum", [] { return DfTrsExitOkStd(1, "K1", 1000, 699); }, 27, nullptr},
-      {"payment below the total", [] { return DfTrsExitOkStd(1, "K1", 600, 700); }, 26, "B\xB3\xB9" "d kwoty WPLATA"},
+      {"payment below the total", [] { return DfTrsExitOkStd(1, "K1", 600, 700); }, 26,
+       "B\xB3\xB9"
+       "d kwoty WPLATA"},
       {"closing", [] { return DfTrsExitOkStd(1, "K1", 700, 700); }, -1, nullptr},
   };
   for (const Case& c : cases) {
@@ -158,13 +169,16 @@ TEST_P(EndToEnd, AForcedRefusalReachesTheApplication) {
   char description[142] = {};
   char lastError[256] = {};
   DfErrorDescription(9, description, lastError);
-  EXPECT_STREQ(description, "B\xB3\xB9" "d operacji I/O");
+  EXPECT_STREQ(description,
+               "B\xB3\xB9"
+               "d operacji I/O");
   EXPECT_EQ(DfTrsHdr(0, 0, nullptr, nullptr, nullptr), 1);
   EXPECT_EQ(DfLastCmdOk(), 1);
 }
 
 TEST_P(EndToEnd, EveryQueryReadsBackWhatThePrinterHolds) {
-  ASSERT_NO_FATAL_FAILURE(Start({"--clock", "2026-12-22T10:20:00", "--identity", "DFSIM-E2E/3.1", "--unique", "XYZ98765432"}));
+  ASSERT_NO_FATAL_FAILURE(
+      Start({"--clock", "2026-12-22T10:20:00", "--identity", "DFSIM-E2E/3.1", "--unique", "XYZ98765432"}));
   unsigned short y = 0, mo = 0, d = 0, h = 0, mi = 0, sec = 99;
   ASSERT_EQ(DfSendCk(&y, &mo, &d, &h, &mi, &sec), 1);
   EXPECT_EQ((std::vector<int>{y, mo, d, h, mi, sec}), (std::vector<int>{2026, 12, 22, 10, 20, 0}));

@@ -67,7 +67,9 @@ int main(int argc, char** argv) {
   char description[142] = {};
   char lastError[256] = {};
   Expect(DfErrorDescription_(21, description, lastError), 1, "DfErrorDescription");
-  ExpectText(description, "Sekwencja odebrana przez drukark\xEA przy wy\xB3\xB9" "czonym trybie transakcji",
+  ExpectText(description,
+             "Sekwencja odebrana przez drukark\xEA przy wy\xB3\xB9"
+             "czonym trybie transakcji",
              "description of 21");
   ExpectText(lastError, "Error executing last command. . .", "last error text");
 
@@ -88,8 +90,8 @@ int main(int argc, char** argv) {
   unsigned char listCount = 0, status[8] = {};
   int amounts1[7] = {}, counter = -1, amounts2[8] = {}, lastAmount = -1;
   char finalText[16] = {};
-  Expect(DfFStRqDecode_(&listCount, &status[0], &status[1], &status[2], &status[3], &status[4], &status[5],
-                        &status[6], &status[7], amounts1, &counter, amounts2, &lastAmount, finalText),
+  Expect(DfFStRqDecode_(&listCount, &status[0], &status[1], &status[2], &status[3], &status[4], &status[5], &status[6],
+                        &status[7], amounts1, &counter, amounts2, &lastAmount, finalText),
          1, "DfFStRqDecode");
   Expect(listCount, 4, "rates");
   Expect(amounts1[0], 2300, "rate A");

@@ -19,9 +19,7 @@ std::size_t CodeOffset(const std::string& body) {
   return i;
 }
 
-bool IsFixedQuery(const std::string& body) {
-  return body == "#c" || body == "#v" || body == "0#s" || body == "0#n";
-}
+bool IsFixedQuery(const std::string& body) { return body == "#c" || body == "#v" || body == "0#s" || body == "0#n"; }
 
 bool CheckStandard(const std::string& body, CheckedFrame* out) {
   out->kind = SumKind::kStandard;
@@ -59,9 +57,7 @@ std::uint8_t XorSum(const std::string& bytes) {
   return sum;
 }
 
-std::string StandardSum(std::uint8_t sum) {
-  return std::string{kUpperHex[sum >> 4], kUpperHex[sum & 0x0F]};
-}
+std::string StandardSum(std::uint8_t sum) { return std::string{kUpperHex[sum >> 4], kUpperHex[sum & 0x0F]}; }
 
 CheckedFrame CheckFrame(const std::string& body) {
   CheckedFrame out;

@@ -63,8 +63,8 @@ int main(int argc, char** argv) {
     }
     simulator.UsePty(pty);
     announce += "pty " + pty.slavePath + "\n";
-    ini = "[COM" + std::to_string(options.iniPort) + "]\nDevice=" +
-          (options.ptyLink.empty() ? pty.slavePath : options.ptyLink) + "\n";
+    ini = "[COM" + std::to_string(options.iniPort) +
+          "]\nDevice=" + (options.ptyLink.empty() ? pty.slavePath : options.ptyLink) + "\n";
   }
   if (options.tcpPort >= 0) {
     int bound = 0;
@@ -76,8 +76,8 @@ int main(int argc, char** argv) {
     simulator.UseListener(listener);
     announce += "tcp 127.0.0.1 " + std::to_string(bound) + "\n";
     if (!options.pty) {
-      ini = "[COM" + std::to_string(options.iniPort) + "]\nRemote=1\nRemComHost=127.0.0.1\nRemComTCPPort=" +
-            std::to_string(bound) + "\n";
+      ini = "[COM" + std::to_string(options.iniPort) +
+            "]\nRemote=1\nRemComHost=127.0.0.1\nRemComTCPPort=" + std::to_string(bound) + "\n";
     }
   }
   if (options.iniPort != 0) {

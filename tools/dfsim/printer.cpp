@@ -17,42 +17,25 @@ constexpr std::uint8_t kDleOnline = 0x71;
 }  // namespace
 
 const Printer::Entry Printer::kCommands[] = {
-    {"$h", &Printer::Header, false},
-    {"$l", &Printer::ItemLine, false},
-    {"$e", &Printer::Closing, false},
-    {"$x", &Printer::ExtendedEnd, false},
-    {"#g", &Printer::CardSlip, false},
-    {"#h", &Printer::CardSlip, false},
-    {"#r", &Printer::DailyReport, false},
-    {"#o", &Printer::PeriodicReport, false},
-    {"#k", &Printer::ShiftReport, false},
-    {"#f", &Printer::ExtendedShiftReport, false},
-    {"#b", &Printer::LineReport, false},
-    {"#p", &Printer::Login, false},
-    {"#q", &Printer::Logout, false},
-    {"#i", &Printer::CashIn, false},
-    {"#d", &Printer::CashOut, false},
-    {"#t", &Printer::CashStatus, false},
-    {"#z", &Printer::StoreCash, false},
-    {"#w", &Printer::Packaging, false},
-    {"$f", &Printer::SetHeader, false},
-    {"$p", &Printer::SetRates, false},
-    {"$c", &Printer::SetClock, false},
-    {"$t", &Printer::SetServiceClock, false},
-    {"$n", &Printer::SetTaxNumber, false},
-    {"$u", &Printer::SetServiceTexts, false},
-    {"#l", &Printer::Feed, false},
-    {"$d", &Printer::Display, false},
-    {"#x", &Printer::DrawerMode, false},
-    {"#e", &Printer::ErrorMode, false},
-    {"#c", &Printer::ClockQuery, true},
-    {"#v", &Printer::IdentityQuery, true},
-    {"#s", &Printer::StatusQuery, true},
-    {"#n", &Printer::ErrorNumberQuery, true},
+    {"$h", &Printer::Header, false},       {"$l", &Printer::ItemLine, false},
+    {"$e", &Printer::Closing, false},      {"$x", &Printer::ExtendedEnd, false},
+    {"#g", &Printer::CardSlip, false},     {"#h", &Printer::CardSlip, false},
+    {"#r", &Printer::DailyReport, false},  {"#o", &Printer::PeriodicReport, false},
+    {"#k", &Printer::ShiftReport, false},  {"#f", &Printer::ExtendedShiftReport, false},
+    {"#b", &Printer::LineReport, false},   {"#p", &Printer::Login, false},
+    {"#q", &Printer::Logout, false},       {"#i", &Printer::CashIn, false},
+    {"#d", &Printer::CashOut, false},      {"#t", &Printer::CashStatus, false},
+    {"#z", &Printer::StoreCash, false},    {"#w", &Printer::Packaging, false},
+    {"$f", &Printer::SetHeader, false},    {"$p", &Printer::SetRates, false},
+    {"$c", &Printer::SetClock, false},     {"$t", &Printer::SetServiceClock, false},
+    {"$n", &Printer::SetTaxNumber, false}, {"$u", &Printer::SetServiceTexts, false},
+    {"#l", &Printer::Feed, false},         {"$d", &Printer::Display, false},
+    {"#x", &Printer::DrawerMode, false},   {"#e", &Printer::ErrorMode, false},
+    {"#c", &Printer::ClockQuery, true},    {"#v", &Printer::IdentityQuery, true},
+    {"#s", &Printer::StatusQuery, true},   {"#n", &Printer::ErrorNumberQuery, true},
 };
 
-Printer::Printer(const PrinterSetup& setup, Paper* paper)
-    : setup_(setup), paper_(paper), rates_{2300, 800, 500, 0} {
+Printer::Printer(const PrinterSetup& setup, Paper* paper) : setup_(setup), paper_(paper), rates_{2300, 800, 500, 0} {
   if (setup_.clockGiven) clock_.Set(setup_.clock);
 }
 

@@ -84,8 +84,8 @@ class Printer {
   int Closing(const Command& c, Replies* out);
   int ExtendedEnd(const Command& c, Replies* out);
   int CardSlip(const Command& c, Replies* out);
-  int FinishReceipt(const std::string& code, const std::vector<std::string>& lines, long long total,
-                    long long discount, long long cash, const std::vector<long long>& otherPayments);
+  int FinishReceipt(const std::string& code, const std::vector<std::string>& lines, long long total, long long discount,
+                    long long cash, const std::vector<long long>& otherPayments);
   long long ItemsValue() const;
   void PrintReceiptTop();
   // reports.cpp

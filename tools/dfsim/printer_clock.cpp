@@ -26,8 +26,8 @@ DateTime FromSeconds(long long seconds) {
 }  // namespace
 
 bool IsValid(const DateTime& t) {
-  if (t.year < 1900 || t.year > 2099 || t.month < 1 || t.month > 12 || t.day < 1 || t.hour < 0 ||
-      t.hour > 23 || t.minute < 0 || t.minute > 59 || t.second < 0 || t.second > 59)
+  if (t.year < 1900 || t.year > 2099 || t.month < 1 || t.month > 12 || t.day < 1 || t.hour < 0 || t.hour > 23 ||
+      t.minute < 0 || t.minute > 59 || t.second < 0 || t.second > 59)
     return false;
   static const int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
   bool leap = (t.year % 4 == 0 && t.year % 100 != 0) || t.year % 400 == 0;

@@ -42,8 +42,15 @@ int Printer::IdentityQuery(const Command&, Replies* out) {
 int Printer::StatusQuery(const Command&, Replies* out) {
   DateTime t = clock_.Now();
   std::string body = "0#X";
-  long long fields[9] = {inTransaction_ ? 1 : 0, errorMode_, lastError_, cashier_.empty() ? 0 : 1,
-                         static_cast<long long>(items_.size()), t.year % 100, t.month, t.day, 0};
+  long long fields[9] = {inTransaction_ ? 1 : 0,
+                         errorMode_,
+                         lastError_,
+                         cashier_.empty() ? 0 : 1,
+                         static_cast<long long>(items_.size()),
+                         t.year % 100,
+                         t.month,
+                         t.day,
+                         0};
   for (int i = 0; i < 9; ++i) body += (i ? ";" : "") + std::to_string(fields[i]);
   long long all = 0;
   for (long long rate : rates_) body += "/" + Decimal(rate);

@@ -13,9 +13,7 @@ constexpr long long kMaxTotalizer = 99999999999LL;  // hundredths a totalizer ca
 char RateLetter(int rate) { return static_cast<char>('A' + rate); }
 
 // Tax contained in a gross value at a rate in hundredths of a percent.
-long long TaxIn(long long gross, long long rate) {
-  return (gross * rate * 2 + (10000 + rate)) / (2 * (10000 + rate));
-}
+long long TaxIn(long long gross, long long rate) { return (gross * rate * 2 + (10000 + rate)) / (2 * (10000 + rate)); }
 
 std::string TwoDigits(int v) {
   char text[8];
@@ -73,9 +71,8 @@ int Printer::ItemLine(const Command& c, Replies*) {
   FieldReader fields(c.rest);
   Item item;
   std::string rate, price, gross, discount;
-  if (!fields.Text(&item.name) || !fields.Text(&item.quantity) || !fields.Slashed(&rate) ||
-      !fields.Slashed(&price) || !fields.Slashed(&gross) || (withDiscount && !fields.Slashed(&discount)) ||
-      !fields.AtEnd())
+  if (!fields.Text(&item.name) || !fields.Text(&item.quantity) || !fields.Slashed(&rate) || !fields.Slashed(&price) ||
+      !fields.Slashed(&gross) || (withDiscount && !fields.Slashed(&discount)) || !fields.AtEnd())
     return err::kParameterCount;
   if (item.name.empty() || item.name.size() > 40) return err::kName;
   long long quantity = 0;
@@ -280,8 +277,8 @@ int Printer::CardSlip(const Command& c, Replies*) {
   if (!ParseAmount(amount, &value) || value < 0) return err::kCardAmount;
   paper_->Rule('-');
   paper_->Centre(c.code == "#g" ? "PŁATNOŚĆ KARTĄ" : "ZWROT NA KARTĘ");
-  static const char* const kLabels[] = {"Kasa",  "Kasjer", "Paragon", "Kontrahent", "Terminal",
-                                        "Karta", "Numer",  "Ważna do", nullptr,     "Kod autoryzacji"};
+  static const char* const kLabels[] = {"Kasa",  "Kasjer", "Paragon",  "Kontrahent", "Terminal",
+                                        "Karta", "Numer",  "Ważna do", nullptr,      "Kod autoryzacji"};
   for (int i = 0; i < 10; ++i) {
     if (i == 7) {
       paper_->Pair(kLabels[i], paper_->Text(texts[7]) + "/" + paper_->Text(texts[8]));

@@ -27,8 +27,7 @@ int Printer::SetRates(const Command& c, Replies*) {
   if (c.numbers.empty()) return err::kParameterCount;
   long long count = c.numbers[0];
   if (count < 1 || count > kRates) return err::kRates;
-  if (c.numbers.size() != 1 && c.numbers.size() != static_cast<std::size_t>(count) + 1)
-    return err::kParameterCount;
+  if (c.numbers.size() != 1 && c.numbers.size() != static_cast<std::size_t>(count) + 1) return err::kParameterCount;
   FieldReader fields(c.rest);
   std::vector<long long> rates;
   for (long long i = 0; i < count; ++i) {
@@ -65,8 +64,11 @@ int Printer::SetClock(const Command& c, Replies*) {
   if (c.numbers.size() != 6 || !c.rest.empty()) return err::kParameterCount;
   long long year = c.numbers[0];
   if (year < 0 || year > 99) return err::kClockWrite;
-  DateTime t{static_cast<int>(year < 50 ? 2000 + year : 1900 + year), static_cast<int>(c.numbers[1]),
-             static_cast<int>(c.numbers[2]), static_cast<int>(c.numbers[3]), static_cast<int>(c.numbers[4]),
+  DateTime t{static_cast<int>(year < 50 ? 2000 + year : 1900 + year),
+             static_cast<int>(c.numbers[1]),
+             static_cast<int>(c.numbers[2]),
+             static_cast<int>(c.numbers[3]),
+             static_cast<int>(c.numbers[4]),
              static_cast<int>(c.numbers[5])};
   return ApplyClock(t);
 }
@@ -76,8 +78,11 @@ int Printer::SetServiceClock(const Command& c, Replies*) {
   if (c.numbers.size() != 6 || !c.rest.empty()) return err::kParameterCount;
   long long year = c.numbers[0];
   if (year < 0 || year > 99) return err::kClockWrite;
-  DateTime t{static_cast<int>(year < 80 ? 2000 + year : 1900 + year), static_cast<int>(c.numbers[1]),
-             static_cast<int>(c.numbers[2]), static_cast<int>(c.numbers[3]), static_cast<int>(c.numbers[4]),
+  DateTime t{static_cast<int>(year < 80 ? 2000 + year : 1900 + year),
+             static_cast<int>(c.numbers[1]),
+             static_cast<int>(c.numbers[2]),
+             static_cast<int>(c.numbers[3]),
+             static_cast<int>(c.numbers[4]),
              static_cast<int>(c.numbers[5])};
   return ApplyClock(t);
 }
@@ -135,8 +140,7 @@ int Printer::Display(const Command& c, Replies*) {
 }
 
 int Printer::DrawerMode(const Command& c, Replies*) {
-  if (c.numbers.size() != 1 || !c.rest.empty() || c.numbers[0] < 0 || c.numbers[0] > 1)
-    return err::kParameterCount;
+  if (c.numbers.size() != 1 || !c.rest.empty() || c.numbers[0] < 0 || c.numbers[0] > 1) return err::kParameterCount;
   drawerMode_ = c.numbers[0] == 0;
   return kDone;
 }

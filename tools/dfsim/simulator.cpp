@@ -154,8 +154,10 @@ int Simulator::Run() {
     for (Channel* channel : {&pty_, &client_}) {
       if (channel->fd >= 0 && !channel->inbox.empty()) wake = std::min(wake, channel->inbox.front().first);
       if (channel->fd >= 0 && !channel->outbox.empty()) {
-        if (channel->outbox.front().first <= now) writeBlocked[index] = true;
-        else wake = std::min(wake, channel->outbox.front().first);
+        if (channel->outbox.front().first <= now)
+          writeBlocked[index] = true;
+        else
+          wake = std::min(wake, channel->outbox.front().first);
       }
       ++index;
     }

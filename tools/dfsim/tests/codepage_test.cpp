@@ -1,8 +1,8 @@
 // The hand-written Windows-1250 table against the system's converter.
+#include "codepage.h"
+
 #include <gtest/gtest.h>
 #include <iconv.h>
-
-#include "codepage.h"
 
 namespace dfsim {
 namespace {

@@ -107,10 +107,10 @@ TEST(Paper, DisplayCashAndReports) {
   link.Write(Frame("0#b") + Frame("1#bLINIA\rJEDEN/") + Frame("2#b"));
   link.Write(Frame("0#r"));
   std::string paper = PaperAfter(dfsim, link);
-  for (const char* line : {"[wyświetlacz] DZIŚ KUPUJEMY\n", "[wyświetlacz] 12,34\n",
-                           "Wpłata do kasy                    100,00\n", "Wypłata z kasy                     40,50\n",
-                           "Stan kasy                          59,50\n", "LINIA                              JEDEN\n",
-                           "             RAPORT DOBOWY\n", "               2026-12-22\n"}) {
+  for (const char* line :
+       {"[wyświetlacz] DZIŚ KUPUJEMY\n", "[wyświetlacz] 12,34\n", "Wpłata do kasy                    100,00\n",
+        "Wypłata z kasy                     40,50\n", "Stan kasy                          59,50\n",
+        "LINIA                              JEDEN\n", "             RAPORT DOBOWY\n", "               2026-12-22\n"}) {
     EXPECT_NE(paper.find(line), std::string::npos) << line << "\n" << paper;
   }
 }

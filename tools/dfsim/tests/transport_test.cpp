@@ -67,8 +67,8 @@ TEST(Transport, TcpAnnouncesARemoteSectionAndWritesIt) {
   std::string ini = std::string(pattern) + "/ZORBIKDF.INI";
   DfsimProcess dfsim({"--tcp", "0", "--ini", "3", "--ini-out", ini});
   ASSERT_GE(dfsim.TcpPort(), 1024);
-  std::string section = "[COM3]\nRemote=1\nRemComHost=127.0.0.1\nRemComTCPPort=" +
-                        std::to_string(dfsim.TcpPort()) + "\n";
+  std::string section =
+      "[COM3]\nRemote=1\nRemComHost=127.0.0.1\nRemComTCPPort=" + std::to_string(dfsim.TcpPort()) + "\n";
   EXPECT_EQ(dfsim.Announcement(), "tcp 127.0.0.1 " + std::to_string(dfsim.TcpPort()) + "\n" + section);
   EXPECT_EQ(ReadFile(ini), section);
   std::remove(ini.c_str());

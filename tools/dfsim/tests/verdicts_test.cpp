@@ -57,7 +57,7 @@ TEST(CheckSums, EachFrameKindIsCheckedInItsOwnRendering) {
   DfsimProcess dfsim({"--tcp", "0"});
   RawLink link = RawLink::Tcp(dfsim.TcpPort());
   // The "$x" frames pass their check and then meet no open receipt: 29, not 2.
-  RunSteps(link, {
+  const std::vector<Step> steps = {
       {"standard sum", Frame("0$e"), kExecuted},
       {"standard sum in lower case", "\x1BP0$e8e\x1B\\", 2},
       {"standard sum off by one", "\x1BP0$e8F\x1B\\", 2},
@@ -72,13 +72,14 @@ TEST(CheckSums, EachFrameKindIsCheckedInItsOwnRendering) {
       {"display amount with sum", Frame("6$d12.34/"), kExecuted},
       {"display amount without sum", BareFrame("6$d12.34/"), 2},
       {"payload byte above 0x7F enters the sum unsigned", Frame("1#wKAUCJA \xA3\xD3\xAF\r"), kExecuted},
-  });
+  };
+  RunSteps(link, steps);
 }
 
 TEST(Verdicts, TheTableOfRefusals) {
   DfsimProcess dfsim({"--tcp", "0", "--clock", "2026-12-22T10:20:00"});
   RawLink link = RawLink::Tcp(dfsim.TcpPort());
-  RunSteps(link, {
+  const std::vector<Step> steps = {
       {"item line outside a receipt", Frame("1$lBREAD\r2\rA/3.50/7/"), 21},
       {"closing without a receipt", Frame("1;1$eK1\r10/7/"), 29},
       {"unknown command", Frame("0#y"), 0},
@@ -116,7 +117,8 @@ TEST(Verdicts, TheTableOfRefusals) {
       {"card slip with a bad amount", Frame("1;2#g01\r\r\r\r\r\r\r\r\r\rx/"), 51},
       {"frame longer than the receiver", "\x1BP" + std::string(3000, 'A') + "\x1B\\", 24},
       {"cancel without a receipt is harmless", Frame("0$e"), kExecuted},
-  });
+  };
+  RunSteps(link, steps);
 }
 
 TEST(Verdicts, StatusByteTellsTransactionAndCashier) {
