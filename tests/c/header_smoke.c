@@ -1,4 +1,5 @@
-/* The public header compiles as C and links against the shared object; with
+/* The public header compiles as C and links against the library (the shared
+ * object, or the DLL through its import library); with
  * no link open, the serial exports fail without touching any port and the
  * text functions work. */
 #include <stdio.h>
@@ -11,6 +12,10 @@ int main(void) {
   if (DfClearInBuff() != 0) failures++;
   if (DfClearOutBuff() != 0) failures++;
   if (DfSetRTimeouts(1000, 0) != 0) failures++;
+  /* A command and a service function (exported under its decorated name on
+   * Windows) link and fail truthfully without a link. */
+  if (DfTrsLnSmp(1, "BREAD", "2", 'A', 350, 700) != 0) failures++;
+  if (DfDSvSetNIP(0, "1234567890") != 0) failures++;
   {
     /* The functions without printer traffic work without a link. */
     char description[142];
