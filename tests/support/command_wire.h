@@ -1,5 +1,4 @@
-// What the printer should see for a command: its frame worked out here, apart
-// from the library, and a test base that opens COM5 on a scripted pty printer
+// A test base that opens COM5 on a scripted pty printer
 // and captures what each call writes.
 #ifndef ZORBIKDF_TESTS_COMMAND_WIRE_H
 #define ZORBIKDF_TESTS_COMMAND_WIRE_H
@@ -10,49 +9,10 @@
 #include <string>
 
 #include "core/printer.h"
+#include "support/command_frame.h"
 #include "support/pty_printer.h"
 
 namespace zdf_test {
-
-inline unsigned CheckSumOf(const std::string& payload) {
-  unsigned sum = 0xFF;
-  for (unsigned char c : payload) sum ^= c;
-  return sum;
-}
-
-// ESC 'P', payload, two upper-case hex digits, ESC '\'.
-inline std::string Framed(const std::string& payload) {
-  char digits[3];
-  std::snprintf(digits, sizeof digits, "%02X", CheckSumOf(payload));
-  return "\x1BP" + payload + digits + "\x1B\\";
-}
-
-// As Framed, with the sum in lower case and without a leading zero.
-inline std::string ShortFramed(const std::string& payload) {
-  char digits[3];
-  std::snprintf(digits, sizeof digits, "%x", CheckSumOf(payload));
-  return "\x1BP" + payload + digits + "\x1B\\";
-}
-
-// Printable form of a frame for failure messages: ESC as \e, CR as \r, other
-// control and high bytes as \xNN.
-inline std::string Shown(const std::string& bytes) {
-  std::string out;
-  for (unsigned char c : bytes) {
-    if (c == 0x1B) {
-      out += "\\e";
-    } else if (c == '\r') {
-      out += "\\r";
-    } else if (c < 0x20 || c >= 0x7F) {
-      char cell[5];
-      std::snprintf(cell, sizeof cell, "\\x%02X", c);
-      out += cell;
-    } else {
-      out += static_cast<char>(c);
-    }
-  }
-  return out;
-}
 
 class CommandWire : public ::testing::Test {
  protected:

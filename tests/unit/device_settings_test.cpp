@@ -13,7 +13,7 @@
 #include "zorbikdf.h"
 
 using zdf::ThePrinter;
-using zdf_test::CommandFrame;
+using zdf_test::Framed;
 using zdf_test::DeviceSection;
 using zdf_test::Hex;
 using zdf_test::PtyPrinter;
@@ -55,7 +55,7 @@ class DeviceSettings : public ::testing::Test {
     EXPECT_EQ(p.errorFlags, 0x10u);
     EXPECT_EQ(std::string(p.lastError), text);
     ASSERT_EQ(DfSendMDOn(), 1);
-    std::string marker = CommandFrame("0#x");
+    std::string marker = Framed("0#x");
     EXPECT_EQ(Hex(printer.WaitReceived(marker.size())), Hex(marker));
   }
 };
@@ -67,26 +67,26 @@ TEST_F(DeviceSettings, PayloadsGoOutFramedWithTheirCheckSum) {
   const std::vector<std::uint32_t> two = {2200, 700};  // exactly the count asked for
   const std::vector<std::uint32_t> odd = {1, 4294967295u, 100, 101};
   ExpectWire({
-      {"header", [] { return DfSetHdr(0, "ABC"); }, CommandFrame("0$fABC\xFF")},
-      {"header cut to 250", [&] { return DfSetHdr(0, text300.c_str()); }, CommandFrame("0$f" + text250 + "\xFF")},
+      {"header", [] { return DfSetHdr(0, "ABC"); }, Framed("0$fABC\xFF")},
+      {"header cut to 250", [&] { return DfSetHdr(0, text300.c_str()); }, Framed("0$f" + text250 + "\xFF")},
       {"longest header, 256 characters", [&] { return DfSetHdr(255, text300.c_str()); },
-       CommandFrame("255$f" + text250 + "\xFF")},
-      {"header mode low byte", [] { return DfSetHdr(256 + 2, ""); }, CommandFrame("2$f\xFF")},
-      {"rates, count 0 means 4", [&] { return DfSetPTU(0, rates.data()); }, CommandFrame("4$p22/7/0/3.50/")},
-      {"two rates", [&] { return DfSetPTU(2, two.data()); }, CommandFrame("2$p22/7/")},
-      {"count 256 acts as 0", [&] { return DfSetPTU(256, rates.data()); }, CommandFrame("4$p22/7/0/3.50/")},
-      {"rates unsigned", [&] { return DfSetPTU(4, odd.data()); }, CommandFrame("4$p0.01/42949672.95/1/1.01/")},
-      {"clock", [] { return DfSetCk(2004, 7, 15, 9, 5, 0); }, CommandFrame("4;7;15;9;5;0$c")},
-      {"feed", [] { return DfFeed(3); }, CommandFrame("3#l")},
-      {"feed low byte", [] { return DfFeed(0x1FF); }, CommandFrame("255#l")},
-      {"display amount", [] { return DfDSPDep(1234); }, CommandFrame("6$d12.34/")},
-      {"display whole amount", [] { return DfDSPDep(100); }, CommandFrame("6$d1/")},
-      {"display amount cut to 10", [] { return DfDSPDep(1234567891u); }, CommandFrame("6$d12345678.9/")},
-      {"display amount unsigned", [] { return DfDSPDep(4294967295u); }, CommandFrame("6$d42949672.9/")},
-      {"#x on", [] { return DfSendMDOn(); }, CommandFrame("0#x")},
-      {"#x off", [] { return DfSendMDOff(); }, CommandFrame("1#x")},
-      {"error mode", [] { return DfSErMStd(2); }, CommandFrame("2#e")},
-      {"error mode low byte", [] { return DfSErMStd(0x1FF); }, CommandFrame("255#e")},
+       Framed("255$f" + text250 + "\xFF")},
+      {"header mode low byte", [] { return DfSetHdr(256 + 2, ""); }, Framed("2$f\xFF")},
+      {"rates, count 0 means 4", [&] { return DfSetPTU(0, rates.data()); }, Framed("4$p22/7/0/3.50/")},
+      {"two rates", [&] { return DfSetPTU(2, two.data()); }, Framed("2$p22/7/")},
+      {"count 256 acts as 0", [&] { return DfSetPTU(256, rates.data()); }, Framed("4$p22/7/0/3.50/")},
+      {"rates unsigned", [&] { return DfSetPTU(4, odd.data()); }, Framed("4$p0.01/42949672.95/1/1.01/")},
+      {"clock", [] { return DfSetCk(2004, 7, 15, 9, 5, 0); }, Framed("4;7;15;9;5;0$c")},
+      {"feed", [] { return DfFeed(3); }, Framed("3#l")},
+      {"feed low byte", [] { return DfFeed(0x1FF); }, Framed("255#l")},
+      {"display amount", [] { return DfDSPDep(1234); }, Framed("6$d12.34/")},
+      {"display whole amount", [] { return DfDSPDep(100); }, Framed("6$d1/")},
+      {"display amount cut to 10", [] { return DfDSPDep(1234567891u); }, Framed("6$d12345678.9/")},
+      {"display amount unsigned", [] { return DfDSPDep(4294967295u); }, Framed("6$d42949672.9/")},
+      {"#x on", [] { return DfSendMDOn(); }, Framed("0#x")},
+      {"#x off", [] { return DfSendMDOff(); }, Framed("1#x")},
+      {"error mode", [] { return DfSErMStd(2); }, Framed("2#e")},
+      {"error mode low byte", [] { return DfSErMStd(0x1FF); }, Framed("255#e")},
   });
 }
 
@@ -100,11 +100,11 @@ TEST_F(DeviceSettings, ClockYearFieldAndFiveDigitValues) {
   std::vector<WireCase> cases;
   for (const Year& y : years) {
     cases.push_back({y.field, [y] { return DfSetCk(y.year, 12, 31, 23, 59, 58); },
-                     CommandFrame(std::string(y.field) + ";12;31;23;59;58$c")});
+                     Framed(std::string(y.field) + ";12;31;23;59;58$c")});
   }
   // The longest clock payload, 37 characters, is sent whole.
   cases.push_back({"five-digit fields", [] { return DfSetCk(65535, 65535, 65535, 65535, 65535, 0x1FFFF); },
-                   CommandFrame("63535;65535;65535;65535;65535;65535$c")});
+                   Framed("63535;65535;65535;65535;65535;65535$c")});
   ExpectWire(cases);
 }
 
@@ -119,7 +119,7 @@ TEST_F(DeviceSettings, RatesThatDoNotFitOneFrameAreRefused) {
   std::vector<std::uint32_t> rates(21, 4294967295u);
   std::string payload = "21$p";
   for (int i = 0; i < 21; ++i) payload += "42949672.95/";
-  ExpectWire({{"256 characters", [&] { return DfSetPTU(21, rates.data()); }, CommandFrame(payload)}});
+  ExpectWire({{"256 characters", [&] { return DfSetPTU(21, rates.data()); }, Framed(payload)}});
 
   // 257 characters: "22$p", twenty rates of 12, "1/" and "4294967.95/".
   std::vector<std::uint32_t> over(20, 4294967295u);

@@ -14,7 +14,7 @@
 #include "zorbikdf.h"
 
 using zdf::ThePrinter;
-using zdf_test::CommandFrame;
+using zdf_test::Framed;
 using zdf_test::DeviceSection;
 using zdf_test::Hex;
 using zdf_test::PtyPrinter;
@@ -324,7 +324,7 @@ struct Mode {
 
 TEST_F(Queries, ErrorModesZeroAndOneReadNoReply) {
   for (std::uint8_t mode : {0, 1}) {
-    std::string frame = CommandFrame(std::to_string(mode) + "#e");
+    std::string frame = Framed(std::to_string(mode) + "#e");
     printer.ClearReceived();
     // A printer that answers anyway: the reply must stay unread for the next read.
     printer.Answer(frame, "\x1BP4#eZAB" + kEnd);
@@ -358,7 +358,7 @@ TEST_F(Queries, ErrorModeReplyGivesModeAndStatusCharacters) {
       {2, "\x1BP7#e" + kEnd, 0, {7, 0, 0}},
   };
   for (const Case& c : cases) {
-    std::string frame = CommandFrame(std::to_string(c.mode) + "#e");
+    std::string frame = Framed(std::to_string(c.mode) + "#e");
     printer.ClearReceived();
     printer.Answer(frame, c.reply);
     Mode m;

@@ -7,11 +7,13 @@
 #include <vector>
 
 #include "core/printer.h"
+#include "support/command_frame.h"
 #include "support/pty_printer.h"
 #include "zorbikdf.h"
 
 using zdf::ThePrinter;
 using zdf_test::DeviceSection;
+using zdf_test::Framed;
 using zdf_test::Hex;
 using zdf_test::PtyPrinter;
 using zdf_test::TempConfigDir;
@@ -19,15 +21,6 @@ using zdf_test::TempConfigDir;
 namespace {
 
 constexpr int kPort = 5;
-
-// The frame that a payload travels in: ESC 'P', payload, 0xFF XOR its bytes
-// as two upper-case digits, ESC '\'.
-std::string Framed(const std::string& payload) {
-  unsigned sum = 0xFF;
-  for (unsigned char c : payload) sum ^= c;
-  const char* hex = "0123456789ABCDEF";
-  return "\x1BP" + payload + hex[sum >> 4] + hex[sum & 0xF] + "\x1B\\";
-}
 
 struct Case {
   const char* name;

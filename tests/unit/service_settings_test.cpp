@@ -13,7 +13,7 @@
 #include "zorbikdf.h"
 
 using zdf::ThePrinter;
-using zdf_test::CommandFrame;
+using zdf_test::Framed;
 using zdf_test::DeviceSection;
 using zdf_test::Hex;
 using zdf_test::PtyPrinter;
@@ -41,7 +41,7 @@ class ServiceSettings : public ::testing::Test {
   void ExpectWire(const std::vector<WireCase>& cases) {
     for (const WireCase& c : cases) {
       printer.ClearReceived();
-      std::string frame = CommandFrame(c.payload);
+      std::string frame = Framed(c.payload);
       EXPECT_EQ(c.call(), 1) << c.what;
       EXPECT_EQ(Hex(printer.WaitReceived(frame.size())), Hex(frame)) << c.what;
     }
@@ -103,7 +103,7 @@ TEST_F(ServiceSettings, MoreThanSevenRatesSendNothingAndRecordNothing) {
     printer.ClearReceived();
     EXPECT_EQ(DfDSvSetPTU(count, rates, flags), 0) << count;
     ASSERT_EQ(DfSendMDOn(), 1);
-    std::string marker = CommandFrame("0#x");
+    std::string marker = Framed("0#x");
     EXPECT_EQ(Hex(printer.WaitReceived(marker.size())), Hex(marker)) << count << ": nothing before the marker";
   }
   EXPECT_EQ(p.errorFlags, 0u);

@@ -11,11 +11,13 @@
 #include <vector>
 
 #include "core/printer.h"
+#include "support/command_frame.h"
 #include "support/pty_printer.h"
 #include "zorbikdf.h"
 
 using zdf::ThePrinter;
 using zdf_test::DeviceSection;
+using zdf_test::ShortFramed;
 using zdf_test::Hex;
 using zdf_test::PtyPrinter;
 using zdf_test::TempConfigDir;
@@ -28,16 +30,6 @@ std::string Repeat(const std::string& piece, int times) {
   std::string out;
   for (int i = 0; i < times; ++i) out += piece;
   return out;
-}
-
-// ESC 'P', payload, 0xFF XOR its bytes in lower-case hex without a leading
-// zero, ESC '\'.
-std::string ShortFramed(const std::string& payload) {
-  unsigned sum = 0xFF;
-  for (unsigned char c : payload) sum ^= c;
-  char digits[3];
-  std::snprintf(digits, sizeof digits, "%x", sum);
-  return "\x1BP" + payload + digits + "\x1B\\";
 }
 
 // The 36 arguments, all empty or 0 unless a case changes them.
