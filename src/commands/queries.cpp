@@ -14,10 +14,7 @@ namespace {
 
 constexpr std::int32_t kClockLimit = 24;
 constexpr std::int32_t kIdentityLimit = 128;
-constexpr std::int32_t kStatusLimit = 256;
 constexpr std::int32_t kModeLimit = 64;
-// The fields of a clock or identity reply start after its first five bytes.
-constexpr std::int32_t kReplyFieldsAt = 5;
 // The longest identity text the caller's buffers are sized for.
 constexpr std::size_t kIdentityTextMax = 123;
 constexpr std::size_t kFinalTextMax = 11;
@@ -165,7 +162,7 @@ int FiscalPrinter::FStRqDecode(std::uint8_t* listCount, std::uint8_t* status1, s
                                std::uint8_t* status6, std::uint8_t* status7, std::uint8_t* status8,
                                std::int32_t* amounts1, std::int32_t* counter, std::int32_t* amounts2,
                                std::int32_t* lastAmount, char* finalText) {
-  std::uint8_t reply[kStatusLimit + 2];
+  std::uint8_t reply[kStatusReplyLimit + 2];
   if (FStRq(reply) < 0) return 0;
   const char* cursor = std::strchr(reinterpret_cast<const char*>(reply), 'X');
   if (cursor == nullptr) return 0;

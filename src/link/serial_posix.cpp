@@ -20,6 +20,7 @@
 
 #include "link/config.h"
 #include "link/serial_os.h"
+#include "link/unix_io.h"
 
 namespace zdf {
 namespace serial_os {
@@ -50,33 +51,7 @@ int FdOf(PortHandle port) {
   return held.fd;
 }
 
-std::uint64_t NowMs() {
-  struct timespec ts;
-  clock_gettime(CLOCK_MONOTONIC, &ts);
-  return static_cast<std::uint64_t>(ts.tv_sec) * 1000u + static_cast<std::uint64_t>(ts.tv_nsec) / 1000000u;
-}
-
-// Milliseconds left until deadline, as poll wants them.
-int MsLeft(std::uint64_t deadline) {
-  std::uint64_t now = NowMs();
-  if (now >= deadline) return 0;
-  std::uint64_t left = deadline - now;
-  return left > 1000000000u ? 1000000000 : static_cast<int>(left);
-}
-
-// Waits for events on fd until deadline.  1: ready, 0: time-out, -1: error.
-int WaitFor(int fd, short events, std::uint64_t deadline, short* revents) {
-  for (;;) {
-    struct pollfd p = {fd, events, 0};
-    int n = poll(&p, 1, MsLeft(deadline));
-    if (n > 0) {
-      *revents = p.revents;
-      return 1;
-    }
-    if (n == 0) return 0;
-    if (errno != EINTR) return -1;
-  }
-}
+using unix_io::NowMs;
 
 bool SpeedOf(std::uint32_t baud, speed_t* speed) {
   struct Entry {
@@ -199,16 +174,10 @@ PortHandle Open(int portNumber) {
     Fail(errno);
     return kInvalidPort;
   }
-  if (fd <= 2) {
-    // Keep the port off the standard descriptors, which a handle must never name.
-    int moved = fcntl(fd, F_DUPFD_CLOEXEC, 3);
-    int saved = errno;
-    close(fd);
-    if (moved < 0) {
-      Fail(saved);
-      return kInvalidPort;
-    }
-    fd = moved;
+  fd = unix_io::KeepOffStandardStreams(fd);
+  if (fd < 0) {
+    Fail(errno);
+    return kInvalidPort;
   }
   if (!isatty(fd)) {
     close(fd);
@@ -346,7 +315,7 @@ bool ReadOne(PortHandle port, std::uint8_t* byte, std::uint32_t* received) {
     // A raw line with VMIN 0 reads 0 when nothing is there; after a poll that
     // reported a hang-up, it means the other end is gone.
     if (n == 0 && (revents & POLLHUP) != 0) return Fail(EIO);
-    int ready = WaitFor(fd, POLLIN, deadline, &revents);
+    int ready = unix_io::PollUntil(fd, POLLIN, deadline, &revents);
     if (ready == 0) return true;
     if (ready < 0) return Fail(errno);
     if ((revents & POLLIN) == 0 && (revents & (POLLERR | POLLHUP | POLLNVAL)) != 0) return Fail(EIO);
@@ -370,7 +339,7 @@ bool Write(PortHandle port, const void* data, std::uint32_t count, std::uint32_t
     if (n < 0 && errno == EINTR) continue;
     if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK) return Fail(errno);
     short revents = 0;
-    int ready = WaitFor(fd, POLLOUT, deadline, &revents);
+    int ready = unix_io::PollUntil(fd, POLLOUT, deadline, &revents);
     if (ready == 0) return true;  // the time-out ends the block, as on Win32
     if (ready < 0) return Fail(errno);
     if ((revents & POLLOUT) == 0) return Fail(EIO);

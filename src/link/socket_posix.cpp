@@ -16,6 +16,7 @@
 #include <cstring>
 
 #include "link/socket_os.h"
+#include "link/unix_io.h"
 
 namespace zdf {
 namespace socket_os {
@@ -37,12 +38,6 @@ int FdOf(SocketHandle socket) {
   return static_cast<int>(socket);
 }
 
-std::uint64_t NowMs() {
-  struct timespec ts;
-  clock_gettime(CLOCK_MONOTONIC, &ts);
-  return static_cast<std::uint64_t>(ts.tv_sec) * 1000u + static_cast<std::uint64_t>(ts.tv_nsec) / 1000000u;
-}
-
 // The wait in whole milliseconds, a part of one rounded up so that a wait is
 // never cut short.
 std::uint64_t WaitMs(const WaitTime& wait) {
@@ -56,27 +51,19 @@ int WaitFor(SocketHandle socket, short events, const WaitTime& wait) {
     Fail(ENOTSOCK);
     return -1;
   }
-  std::uint64_t deadline = NowMs() + WaitMs(wait);
-  for (;;) {
-    std::uint64_t now = NowMs();
-    std::uint64_t left = now >= deadline ? 0 : deadline - now;
-    struct pollfd p = {fd, events, 0};
-    int n = poll(&p, 1, left > INT_MAX ? INT_MAX : static_cast<int>(left));
-    if (n > 0) {
-      if ((p.revents & POLLNVAL) != 0) {
-        Fail(EBADF);
-        return -1;
-      }
-      // As select does, an error or a hang-up counts as ready: the read or
-      // send that follows reports it.
-      return 1;
-    }
-    if (n == 0) return 0;
-    if (errno != EINTR) {
-      Fail(errno);
-      return -1;
-    }
+  short revents = 0;
+  int n = unix_io::PollUntil(fd, events, unix_io::NowMs() + WaitMs(wait), &revents);
+  if (n < 0) {
+    Fail(errno);
+    return -1;
   }
+  if (n > 0 && (revents & POLLNVAL) != 0) {
+    Fail(EBADF);
+    return -1;
+  }
+  // As select does, an error or a hang-up counts as ready: the read or send
+  // that follows reports it.
+  return n;
 }
 
 }  // namespace
@@ -113,16 +100,10 @@ SocketHandle Open() {
     Fail(errno);
     return kInvalidSocket;
   }
-  if (fd <= 2) {
-    // Keep the socket off the standard descriptors, which a handle never names.
-    int moved = fcntl(fd, F_DUPFD_CLOEXEC, 3);
-    int saved = errno;
-    close(fd);
-    if (moved < 0) {
-      Fail(saved);
-      return kInvalidSocket;
-    }
-    fd = moved;
+  fd = unix_io::KeepOffStandardStreams(fd);
+  if (fd < 0) {
+    Fail(errno);
+    return kInvalidSocket;
   }
   return fd;
 }

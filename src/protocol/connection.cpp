@@ -13,10 +13,7 @@ constexpr std::uint8_t kBel = 0x07;
 constexpr std::uint8_t kDle = 0x10;
 constexpr std::uint8_t kCan = 0x18;
 
-constexpr std::int32_t kStatusLimit = 256;
 constexpr std::int32_t kErrorNumberLimit = 128;
-// The numbers of a reply start after its first five bytes.
-constexpr std::int32_t kReplyNumbersAt = 5;
 
 // "Błąd zapisu do portu..." and "Błąd odczytu z portu..." in Windows-1250.
 constexpr char kWriteFailed[] = "B\xB3\xB9" "d zapisu do portu...";
@@ -30,7 +27,7 @@ int FiscalPrinter::Connect(std::uint32_t portNumber) {
   // A receipt left open by an earlier run is cancelled; the printer's verdict
   // on that does not matter.
   SendCommand("0$e");
-  std::uint8_t reply[kStatusLimit + 2];
+  std::uint8_t reply[kStatusReplyLimit + 2];
   return FStRq(reply) >= 0 ? 1 : 0;
 }
 
@@ -76,7 +73,7 @@ int FiscalPrinter::CAN() { return WriteBlock(&kCan, 1); }
 
 std::int32_t FiscalPrinter::FStRq(std::uint8_t* replyBuffer) {
   if (!WriteBlock(kStatusQuery, FixedLength(kStatusQuery))) RecordError(0x60, kWriteFailed);
-  return ReadFrame(replyBuffer, kStatusLimit);
+  return ReadFrame(replyBuffer, kStatusReplyLimit);
 }
 
 std::uint32_t FiscalPrinter::ErNRq() {
@@ -90,9 +87,9 @@ std::uint32_t FiscalPrinter::ErNRq() {
     RecordError(0x40, kReadFailed);
     return 0xFF;
   }
-  if (count <= kReplyNumbersAt) return 0xFF;
+  if (count <= kReplyFieldsAt) return 0xFF;
   std::uint16_t cursor = 0;
-  return ParseReplyNumber(&cursor, reinterpret_cast<const char*>(reply) + kReplyNumbersAt) & 0xFFu;
+  return ParseReplyNumber(&cursor, reinterpret_cast<const char*>(reply) + kReplyFieldsAt) & 0xFFu;
 }
 
 }  // namespace zdf

@@ -15,6 +15,11 @@ constexpr char kStatusQuery[] = "\x1BP0#s\x1B\\";
 constexpr char kErrorNumberQuery[] = "\x1BP0#n\x1B\\";
 constexpr char kIdentityQuery[] = "\x1BP#v\x1B\\";
 
+// The read limit of the fiscal-status reply; a buffer for it holds limit + 2.
+constexpr std::int32_t kStatusReplyLimit = 256;
+// The numbers and texts of the parsed replies start after their first five bytes.
+constexpr std::int32_t kReplyFieldsAt = 5;
+
 // Length of a fixed frame literal, without its terminating zero.
 template <std::size_t N>
 constexpr std::uint32_t FixedLength(const char (&)[N]) {
