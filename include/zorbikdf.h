@@ -178,9 +178,10 @@ ZDFAPI int ZDFCALL DfDBRepEnd(void);
  * 5; lines go whole.  sumList1 points to 8 amounts, sumList2 and sumList3 to
  * 4 each, all always read; every amount is in hundredths, taken as unsigned.
  * Returns 1 when the frame was written.  Returns 0 with nothing written when
- * a list or a text it reads is null or unreadable (errorFlags then becomes
- * exactly 0x10, lastError is kept), when the frame would exceed 1023 bytes
- * (0x10 added and a text recorded), or when the write failed. */
+ * a list is null or unreadable or a text it reads is null (errorFlags then
+ * becomes exactly 0x10, lastError is kept), when the frame would exceed 1023
+ * bytes (0x10 added and a text recorded), or when the write failed.  A text
+ * pointer that is not null is trusted to be readable. */
 ZDFAPI int ZDFCALL DfCshRepExt(int lineCount1, int lineCount2, int lineCount3, const char* shift,
                                const char* cashier, const char* group1Line1, const char* group1Line2,
                                const char* group1Line3, const char* group1Line4, const char* group1Line5,

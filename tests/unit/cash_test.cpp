@@ -92,4 +92,16 @@ TEST_F(Cash, TheOpakTextIsCutToTwentyWhateverTheNumber) {
   });
 }
 
+TEST(CashWithoutLink, AFailedWriteReturnsZeroAndRecordsNothing) {
+  EXPECT_EQ(DfLogin(1, "ANNA", "0001"), 0);
+  EXPECT_EQ(DfLogout(1, "ANNA", "0001"), 0);
+  EXPECT_EQ(DfIncCsh(1, 100), 0);
+  EXPECT_EQ(DfDecCsh(1, 100), 0);
+  EXPECT_EQ(DfCshSts(1), 0);
+  EXPECT_EQ(DfStoCsh(100), 0);
+  EXPECT_EQ(DfOpak(1, "OPAK"), 0);
+  EXPECT_EQ(ThePrinter().errorFlags, 0u);
+  EXPECT_STREQ(ThePrinter().lastError, "");
+}
+
 }  // namespace

@@ -140,4 +140,16 @@ TEST_F(Reports, ALineLongerThanTheBufferIsRefusedAndRecorded) {
   EXPECT_STREQ(ThePrinter().lastError, "DBRepTest(): payload too long");
 }
 
+TEST(ReportsWithoutLink, AFailedWriteReturnsZeroAndRecordsNothing) {
+  EXPECT_EQ(DfDayRepStd(), 0);
+  EXPECT_EQ(DfDayRepExt(4, 7, 15), 0);
+  EXPECT_EQ(DfFskRep(4, 1, 1, 4, 12, 31, 1), 0);
+  EXPECT_EQ(DfCshRep(1, "Z1", "ANNA"), 0);
+  EXPECT_EQ(DfDBRepStart(), 0);
+  EXPECT_EQ(DfDBRepTest("CHLEB", "3.50"), 0);
+  EXPECT_EQ(DfDBRepEnd(), 0);
+  EXPECT_EQ(ThePrinter().errorFlags, 0u);
+  EXPECT_STREQ(ThePrinter().lastError, "");
+}
+
 }  // namespace

@@ -246,4 +246,13 @@ TEST_F(ShiftReportTest, AFrameOver1023BytesIsRefused) {
   EXPECT_EQ(Hex(printer.WaitReceived(1, 200)), "");
 }
 
+// A write that fails is not unreadable input: nothing is assigned.
+TEST(ShiftReportWithoutLink, AFailedWriteReturnsZeroAndKeepsTheFlags) {
+  ThePrinter().errorFlags = 0x40;
+  ShiftReport report;
+  EXPECT_EQ(report.Send(), 0);
+  EXPECT_EQ(ThePrinter().errorFlags, 0x40u);
+  EXPECT_STREQ(ThePrinter().lastError, "");
+}
+
 }  // namespace
