@@ -16,6 +16,11 @@ static_assert(sizeof(COMMTIMEOUTS) == sizeof(SerialTimeouts), "layout of COMMTIM
 
 DWORD lastError = 0;
 
+// The time-outs the port had when they were last read, so that setting them
+// back hands the system exactly what it gave.
+bool haveSavedTimeouts = false;
+COMMTIMEOUTS savedTimeouts;
+
 bool Fail(DWORD error) {
   lastError = error;
   return false;
@@ -52,6 +57,8 @@ bool GetTimeouts(PortHandle port, SerialTimeouts* out) {
   COMMTIMEOUTS t;
   if (!GetCommTimeouts(H(port), &t)) return Fail(GetLastError());
   std::memcpy(out, &t, sizeof t);
+  savedTimeouts = t;
+  haveSavedTimeouts = true;
   return true;
 }
 
@@ -59,6 +66,13 @@ bool SetTimeouts(PortHandle port, const SerialTimeouts& timeouts) {
   if (!Usable(port)) return Fail(ERROR_INVALID_HANDLE);
   COMMTIMEOUTS t;
   std::memcpy(&t, &timeouts, sizeof t);
+  const bool restoring = haveSavedTimeouts && std::memcmp(&t, &savedTimeouts, sizeof t) == 0;
+  // With no total read time-out the system waits for the first byte without
+  // limit; for the library's own reads that is an immediate time-out instead,
+  // as on every other system.
+  if (!restoring && t.ReadTotalTimeoutConstant == 0 && t.ReadTotalTimeoutMultiplier == 0) {
+    t.ReadIntervalTimeout = MAXDWORD;
+  }
   return Check(SetCommTimeouts(H(port), &t));
 }
 

@@ -69,6 +69,22 @@ TEST(SendCommand, RefusesAPayloadLongerThanTheFrameAreaWithoutWriting) {
   EXPECT_STREQ(ThePrinter().lastError, "");
 }
 
+TEST(SendCommand, WritesTheLongestPayloadWholeAndNothingOfALongerOne) {
+  zdf_test::PtyPrinter printer;
+  zdf_test::TempConfigDir dir{zdf_test::DeviceSection(5, printer.SlavePath())};
+  ASSERT_EQ(ThePrinter().OpenPort(5), 1);
+  std::string longest(zdf::kMaxPayload, 'L');
+  ASSERT_EQ(ThePrinter().SendCommand(longest.c_str()), 1);
+  EXPECT_EQ(Hex(printer.WaitReceived(zdf::kMaxPayload + 6)), Hex(Frame(longest)));
+  printer.ClearReceived();
+  // One byte more is refused before the link sees any of it.
+  std::string tooLong(zdf::kMaxPayload + 1, 'L');
+  EXPECT_EQ(ThePrinter().SendCommand(tooLong.c_str()), 0);
+  EXPECT_EQ(printer.WaitReceived(1, 300), "");
+  EXPECT_EQ(ThePrinter().errorFlags, 0u) << ThePrinter().lastError;
+  ThePrinter().ClosePort();
+}
+
 struct ParseCase {
   const char* text;
   std::uint16_t values[4];   // expected results, in order

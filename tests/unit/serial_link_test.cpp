@@ -148,6 +148,20 @@ TEST_F(SerialLink, ReadTimeOutsLastUntilTheNextOpen) {
   EXPECT_EQ(p.commTimeouts.ReadTotalTimeoutMultiplier, 4u);
 }
 
+TEST_F(SerialLink, NoTotalReadTimeOutIsAnImmediateOne) {
+  ASSERT_EQ(p.OpenPort(kPort), 1);
+  ASSERT_EQ(DfSetRTimeouts(0, 0), 1);
+  std::uint8_t buffer[4];
+  std::int32_t result = 0;
+  EXPECT_LT(TimedReadMs(buffer, 2, &result), 200);
+  EXPECT_EQ(result, -1);
+  EXPECT_STREQ(p.lastError, "Error: ReadByte() . . .\nPossible timeout.");
+  // A byte already waiting is still read.
+  printer.Send("\x1B\\");
+  usleep(100000);
+  EXPECT_EQ(p.ReadFrame(buffer, 2), 2);
+}
+
 TEST_F(SerialLink, EveryWriteDiscardsUnreadInput) {
   ASSERT_EQ(p.OpenPort(kPort), 1);
   printer.Send("stale reply\x1B\\");

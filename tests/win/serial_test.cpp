@@ -19,6 +19,14 @@ void Expect(long got, long want, const char* what) {
     std::printf("FAILED: %s: got %ld (0x%lX), want %ld\n", what, got, got, want);
   }
 }
+// Ends the program when the read it guards has not returned within 5 s.
+DWORD WINAPI ExitIfStillWaiting(LPVOID done) {
+  if (WaitForSingleObject(static_cast<HANDLE>(done), 5000) == WAIT_OBJECT_0) return 0;
+  std::printf("FAILED: a read is still waiting after 5 s\n");
+  std::fflush(stdout);
+  ExitProcess(1);
+  return 0;
+}
 }  // namespace
 
 int main() {
@@ -33,6 +41,17 @@ int main() {
   Expect(DfErNRq_(), 12, "DfErNRq on a reply with 12");
   Expect(DfSetRTimeouts_(500, 0), 1, "DfSetRTimeouts on the open port");
   Expect(DfLastCmdOk_(), 0, "DfLastCmdOk without an answer");
+  // No total read time-out is an immediate one, never a wait without end.
+  Expect(DfSetRTimeouts_(0, 0), 1, "DfSetRTimeouts(0, 0)");
+  HANDLE done = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+  HANDLE watchdog = CreateThread(nullptr, 0, ExitIfStillWaiting, done, 0, nullptr);
+  DWORD start = GetTickCount();
+  Expect(DfENQ_(), 0xFF, "DfENQ without an answer and no total time-out");
+  Expect(GetTickCount() - start < 1000 ? 1 : 0, 1, "an immediate time-out");
+  SetEvent(done);
+  WaitForSingleObject(watchdog, INFINITE);
+  CloseHandle(watchdog);
+  CloseHandle(done);
   Expect(DfDisconnect_(), 1, "DfDisconnect");
   Expect(DfConnect_(6), 0, "DfConnect to an unmapped port");
   std::printf("%d passed, %d failed\n", passed, failed);

@@ -468,6 +468,39 @@ void RefusedAndDoubleDisconnect() {
   Check(P().ClosePort() == 1, "closes");
 }
 
+// Opens that fail after the socket library was started must end that use.
+void SilentOpenFailures() {
+  Begin("opens that fail silently");
+  const std::string noSuchHost = std::string(64, 'x') + ".invalid";
+  const std::string sections[] = {
+      "[COM3]\r\nRemote=1\r\nRemComHost=127.0.0.1\r\nRemComTCPPort=80\r\n",
+      "[COM3]\r\nRemote=1\r\nRemComHost=" + noSuchHost + "\r\nRemComTCPPort=4001\r\n",
+  };
+  for (const std::string& section : sections) {
+    FILE* f = std::fopen(IniPath().c_str(), "wb");
+    if (f == nullptr) return;
+    std::fwrite(section.data(), 1, section.size(), f);
+    std::fclose(f);
+    Check(P().OpenPort(3) == 0, "open fails");
+    Check(P().socketHandle == 0, "no socket held");
+    Check(P().errorFlags == 0, "silent: no bit");
+    CheckText(P().lastError, "", "silent: no message");
+    Check(P().ClosePort() == 1, "close after the failed open");
+  }
+  Check(OwnWinsockAlive(), "no extra clean-up");
+}
+
+// With the program's own use ended, a socket can only be made if the library
+// still holds a use it never gave back.
+bool WinsockFullyReleased() {
+  SOCKET s = socket(AF_INET, SOCK_STREAM, 0);
+  if (s != INVALID_SOCKET) {
+    closesocket(s);
+    return false;
+  }
+  return WSAGetLastError() == WSANOTINITIALISED;
+}
+
 void SerialOnlyExports() {
   Begin("serial-only exports on a TCP link");
   Peer peer(Peer::Options{});
@@ -507,8 +540,11 @@ int main() {
   SilentServerTimesOut();
   RefusedAndDoubleDisconnect();
   SerialOnlyExports();
+  SilentOpenFailures();
   DeleteFileA(IniPath().c_str());
   WSACleanup();
+  scenario = "after the program's own clean-up";
+  Check(WinsockFullyReleased(), "every use the library began was ended");
   std::printf("%d passed, %d failed\n", passed, failed);
   return failed == 0 && passed > 0 ? 0 : 1;
 }
