@@ -5,8 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "core/printer.h"
 #include "support/command_frame.h"
@@ -14,12 +17,30 @@
 
 namespace zdf_test {
 
+// A call and the bytes it must put on the wire, whole.
+struct WireCase {
+  std::string what;
+  std::function<int()> call;
+  std::string wire;
+};
+
+// A call and the payload it must send, framed with its check sum.
+struct PayloadCase {
+  std::string what;
+  std::function<int()> call;
+  std::string payload;
+};
+
 class CommandWire : public ::testing::Test {
  protected:
   static constexpr int kPort = 5;
 
-  void SetUp() override { ASSERT_EQ(zdf::ThePrinter().OpenPort(kPort), 1) << zdf::ThePrinter().lastError; }
-  void TearDown() override { zdf::ThePrinter().ClosePort(); }
+  void SetUp() override {
+    ASSERT_EQ(p.OpenPort(kPort), 1) << p.lastError;
+    // Answers that do not come fail fast.
+    ASSERT_EQ(p.SetRTimeouts(300, 0), 1);
+  }
+  void TearDown() override { p.ClosePort(); }
 
   // Runs one call, which must report its frame written, and returns the
   // bytes that reached the printer (waiting for at least expectedSize).
@@ -27,12 +48,31 @@ class CommandWire : public ::testing::Test {
   std::string Wire(Call call, std::size_t expectedSize) {
     printer.ClearReceived();
     int result = call();
-    EXPECT_EQ(result, 1) << zdf::ThePrinter().lastError;
+    EXPECT_EQ(result, 1) << p.lastError;
     return printer.WaitReceived(expectedSize);
+  }
+
+  // Each call reports its frame written, puts exactly its bytes on the wire,
+  // and records nothing.
+  void ExpectWire(const std::vector<WireCase>& cases) {
+    const std::uint32_t flagsBefore = p.errorFlags;
+    for (const WireCase& c : cases) {
+      printer.ClearReceived();
+      EXPECT_EQ(c.call(), 1) << c.what;
+      EXPECT_EQ(Hex(printer.WaitReceived(c.wire.size())), Hex(c.wire)) << c.what;
+    }
+    EXPECT_EQ(p.errorFlags, flagsBefore) << p.lastError;
+  }
+
+  void ExpectPayloads(const std::vector<PayloadCase>& cases) {
+    std::vector<WireCase> framed;
+    for (const PayloadCase& c : cases) framed.push_back(WireCase{c.what, c.call, Framed(c.payload)});
+    ExpectWire(framed);
   }
 
   PtyPrinter printer;
   TempConfigDir dir{DeviceSection(kPort, printer.SlavePath())};
+  zdf::FiscalPrinter& p = zdf::ThePrinter();
 };
 
 // Compares a frame on the wire with the expected one byte for byte.

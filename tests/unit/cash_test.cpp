@@ -8,43 +8,16 @@
 
 #include "core/printer.h"
 #include "support/command_frame.h"
+#include "support/command_wire.h"
 #include "support/pty_printer.h"
 #include "zorbikdf.h"
 
 using zdf::ThePrinter;
-using zdf_test::DeviceSection;
-using zdf_test::Framed;
 using zdf_test::Hex;
-using zdf_test::PtyPrinter;
-using zdf_test::TempConfigDir;
 
 namespace {
 
-constexpr int kPort = 5;
-
-struct Case {
-  const char* name;
-  std::function<int()> call;
-  std::string payload;
-};
-
-class Cash : public ::testing::Test {
- protected:
-  void SetUp() override { ASSERT_EQ(ThePrinter().OpenPort(kPort), 1) << ThePrinter().lastError; }
-
-  void ExpectSent(const std::vector<Case>& cases) {
-    for (const Case& c : cases) {
-      printer.ClearReceived();
-      EXPECT_EQ(c.call(), 1) << c.name;
-      std::string expected = Framed(c.payload);
-      EXPECT_EQ(Hex(printer.WaitReceived(expected.size())), Hex(expected)) << c.name;
-    }
-    EXPECT_EQ(ThePrinter().errorFlags, 0u) << ThePrinter().lastError;
-  }
-
-  PtyPrinter printer;
-  TempConfigDir dir{DeviceSection(kPort, printer.SlavePath())};
-};
+using Cash = zdf_test::CommandWire;
 
 TEST_F(Cash, TheStatusCommandIsItsKnownBytes) {
   EXPECT_EQ(DfCshSts(2), 1);
@@ -52,7 +25,7 @@ TEST_F(Cash, TheStatusCommandIsItsKnownBytes) {
 }
 
 TEST_F(Cash, AmountsAreUnsignedHundredths) {
-  ExpectSent({
+  ExpectPayloads({
       {"whole", [] { return DfIncCsh(1, 100); }, "1#i1/"},
       {"with decimals", [] { return DfIncCsh(1, 101); }, "1#i1.01/"},
       {"zero", [] { return DfIncCsh(1, 0); }, "1#i0/"},
@@ -69,7 +42,7 @@ TEST_F(Cash, AmountsAreUnsignedHundredths) {
 
 TEST_F(Cash, LoginAndLogoutCutTheirTexts) {
   const std::string forty = "0123456789012345678901234567890123456789";
-  ExpectSent({
+  ExpectPayloads({
       {"login", [] { return DfLogin(1, "ANNA", "0001"); }, "1#pANNA\r0001\r"},
       {"logout", [] { return DfLogout(0, "ANNA", "0001"); }, "0#qANNA\r0001\r"},
       {"cut cashier, empty number", [&] { return DfLogin(257, forty.c_str(), ""); },
@@ -84,7 +57,7 @@ TEST_F(Cash, TheOpakTextIsCutToTwentyWhateverTheNumber) {
   const std::string twentyFive = "ABCDEFGHIJKLMNOPQRSTUVWXY";
   const std::string twenty = twentyFive.substr(0, 20);
   const std::string twentyOne = twentyFive.substr(0, 21);
-  ExpectSent({
+  ExpectPayloads({
       {"25 characters", [&] { return DfOpak(3, twentyFive.c_str()); }, "3#w" + twenty + "\r"},
       {"exactly 20", [&] { return DfOpak(255, twenty.c_str()); }, "255#w" + twenty + "\r"},
       {"21 characters", [&] { return DfOpak(42, twentyOne.c_str()); }, "42#w" + twenty + "\r"},

@@ -9,44 +9,19 @@
 
 #include "core/printer.h"
 #include "support/command_frame.h"
+#include "support/command_wire.h"
 #include "support/pty_printer.h"
 #include "zorbikdf.h"
 
-using zdf::ThePrinter;
 using zdf_test::Framed;
-using zdf_test::DeviceSection;
 using zdf_test::Hex;
-using zdf_test::PtyPrinter;
-using zdf_test::TempConfigDir;
 
 namespace {
 
-struct WireCase {
-  const char* what;
-  std::function<int()> call;
-  std::string wire;  // the exact bytes the call writes
-};
+using zdf_test::WireCase;
 
-class DeviceSettings : public ::testing::Test {
+class DeviceSettings : public zdf_test::CommandWire {
  protected:
-  PtyPrinter printer;
-  TempConfigDir dir{DeviceSection(5, printer.SlavePath())};
-  zdf::FiscalPrinter& p = ThePrinter();
-
-  void SetUp() override {
-    ASSERT_EQ(p.OpenPort(5), 1) << p.lastError;
-    ASSERT_EQ(DfSetRTimeouts(300, 0), 1);
-  }
-
-  void ExpectWire(const std::vector<WireCase>& cases) {
-    for (const WireCase& c : cases) {
-      printer.ClearReceived();
-      EXPECT_EQ(c.call(), 1) << c.what;
-      EXPECT_EQ(Hex(printer.WaitReceived(c.wire.size())), Hex(c.wire)) << c.what;
-    }
-    EXPECT_EQ(p.errorFlags, 0u) << p.lastError;
-  }
-
   // A refused call returns 0, records 0x10 and its text, and writes nothing:
   // the next command's frame is the first thing on the wire.
   void ExpectRefused(const std::function<int()>& call, const std::string& text) {

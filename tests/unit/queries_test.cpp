@@ -10,15 +10,13 @@
 
 #include "core/printer.h"
 #include "support/command_frame.h"
+#include "support/command_wire.h"
 #include "support/pty_printer.h"
 #include "zorbikdf.h"
 
-using zdf::ThePrinter;
 using zdf_test::Framed;
-using zdf_test::DeviceSection;
 using zdf_test::Hex;
 using zdf_test::PtyPrinter;
-using zdf_test::TempConfigDir;
 
 namespace {
 
@@ -30,17 +28,7 @@ const std::string kEnd = "\x1B\\";
 // A string with embedded zero bytes.
 std::string WithZero(const std::string& before, const std::string& after) { return before + '\0' + after; }
 
-class Queries : public ::testing::Test {
- protected:
-  PtyPrinter printer;
-  TempConfigDir dir{DeviceSection(5, printer.SlavePath())};
-  zdf::FiscalPrinter& p = ThePrinter();
-
-  void SetUp() override {
-    ASSERT_EQ(p.OpenPort(5), 1) << p.lastError;
-    ASSERT_EQ(DfSetRTimeouts(300, 0), 1);
-  }
-};
+using Queries = zdf_test::CommandWire;
 
 // ---- The clock ----
 

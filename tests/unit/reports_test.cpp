@@ -8,49 +8,24 @@
 
 #include "core/printer.h"
 #include "support/command_frame.h"
+#include "support/command_wire.h"
 #include "support/pty_printer.h"
 #include "zorbikdf.h"
 
 using zdf::ThePrinter;
-using zdf_test::DeviceSection;
-using zdf_test::Framed;
 using zdf_test::Hex;
-using zdf_test::PtyPrinter;
-using zdf_test::TempConfigDir;
 
 namespace {
 
-constexpr int kPort = 5;
-
-struct Case {
-  const char* name;
-  std::function<int()> call;
-  std::string payload;
-};
-
-class Reports : public ::testing::Test {
+class Reports : public zdf_test::CommandWire {
  protected:
-  void SetUp() override { ASSERT_EQ(ThePrinter().OpenPort(kPort), 1) << ThePrinter().lastError; }
-
-  void ExpectSent(const std::vector<Case>& cases) {
-    for (const Case& c : cases) {
-      printer.ClearReceived();
-      EXPECT_EQ(c.call(), 1) << c.name;
-      std::string expected = Framed(c.payload);
-      EXPECT_EQ(Hex(printer.WaitReceived(expected.size())), Hex(expected)) << c.name;
-    }
-  }
-
   // Every refused call returns 0 and puts nothing on the line.
-  void ExpectRefused(const std::vector<Case>& cases) {
-    for (const Case& c : cases) {
-      EXPECT_EQ(c.call(), 0) << c.name;
+  void ExpectRefused(const std::vector<zdf_test::PayloadCase>& cases) {
+    for (const zdf_test::PayloadCase& c : cases) {
+      EXPECT_EQ(c.call(), 0) << c.what;
     }
     EXPECT_EQ(Hex(printer.WaitReceived(1, 200)), "");
   }
-
-  PtyPrinter printer;
-  TempConfigDir dir{DeviceSection(kPort, printer.SlavePath())};
 };
 
 TEST_F(Reports, TheStandardDailyReportIsItsNineKnownBytes) {
@@ -59,7 +34,7 @@ TEST_F(Reports, TheStandardDailyReportIsItsNineKnownBytes) {
 }
 
 TEST_F(Reports, DatesAreSentAsTheirLowBytesCutToTwoDigits) {
-  ExpectSent({
+  ExpectPayloads({
       {"date", [] { return DfDayRepExt(4, 7, 15); }, "1;4;7;15#r"},
       {"year 0", [] { return DfDayRepExt(0, 1, 1); }, "1;0;1;1#r"},
       {"three digits cut", [] { return DfDayRepExt(100, 123, 255); }, "1;10;12;25#r"},
@@ -77,12 +52,12 @@ TEST_F(Reports, OnlyAKindOfOneAsksForTheFirstKind) {
     int kind;
     char digit;
   };
-  std::vector<Case> cases;
+  std::vector<zdf_test::PayloadCase> cases;
   for (KindCase k : {KindCase{1, '1'}, {0, '0'}, {2, '0'}, {255, '0'}, {257, '1'}, {-1, '0'}, {0x101, '1'}}) {
     cases.push_back(
         {"kind", [k] { return DfFskRep(4, 1, 1, 4, 12, 31, k.kind); }, std::string("4;1;1;4;12;31;") + k.digit + "#o"});
   }
-  ExpectSent(cases);
+  ExpectPayloads(cases);
 }
 
 TEST_F(Reports, DatesOutOfRangeAreRefusedWithNothingRecorded) {
@@ -105,7 +80,7 @@ TEST_F(Reports, DatesOutOfRangeAreRefusedWithNothingRecorded) {
 
 TEST_F(Reports, TheShiftReportCutsItsTexts) {
   const std::string forty = "0123456789012345678901234567890123456789";
-  ExpectSent({
+  ExpectPayloads({
       {"plain", [] { return DfCshRep(1, "Z1", "ANNA"); }, "1#kZ1\rANNA\r"},
       {"cut", [&] { return DfCshRep(255, "ZMIANA123", forty.c_str()); },
        "255#kZMIANA12\r" + forty.substr(0, 32) + "\r"},
@@ -116,7 +91,7 @@ TEST_F(Reports, TheShiftReportCutsItsTexts) {
 TEST_F(Reports, TheLineReportSendsBothTextsWhole) {
   const std::string a61(61, 'a');
   const std::string b61(61, 'b');
-  ExpectSent({
+  ExpectPayloads({
       {"open", [] { return DfDBRepStart(); }, "0#b"},
       {"empty line", [] { return DfDBRepTest("", ""); }, "1#b\r/"},
       {"line", [] { return DfDBRepTest("CHLEB", "3.50"); }, "1#bCHLEB\r3.50/"},

@@ -9,45 +9,17 @@
 
 #include "core/printer.h"
 #include "support/command_frame.h"
+#include "support/command_wire.h"
 #include "support/pty_printer.h"
 #include "zorbikdf.h"
 
-using zdf::ThePrinter;
 using zdf_test::Framed;
-using zdf_test::DeviceSection;
 using zdf_test::Hex;
-using zdf_test::PtyPrinter;
-using zdf_test::TempConfigDir;
 
 namespace {
 
-struct WireCase {
-  std::string what;
-  std::function<int()> call;
-  std::string payload;
-};
-
-class ServiceSettings : public ::testing::Test {
- protected:
-  PtyPrinter printer;
-  TempConfigDir dir{DeviceSection(5, printer.SlavePath())};
-  zdf::FiscalPrinter& p = ThePrinter();
-
-  void SetUp() override {
-    ASSERT_EQ(p.OpenPort(5), 1) << p.lastError;
-    ASSERT_EQ(DfSetRTimeouts(300, 0), 1);
-  }
-
-  void ExpectWire(const std::vector<WireCase>& cases) {
-    for (const WireCase& c : cases) {
-      printer.ClearReceived();
-      std::string frame = Framed(c.payload);
-      EXPECT_EQ(c.call(), 1) << c.what;
-      EXPECT_EQ(Hex(printer.WaitReceived(frame.size())), Hex(frame)) << c.what;
-    }
-    EXPECT_EQ(p.errorFlags, 0u) << p.lastError;
-  }
-};
+using zdf_test::PayloadCase;
+using ServiceSettings = zdf_test::CommandWire;
 
 TEST_F(ServiceSettings, PayloadsOfTheSampleCalls) {
   const std::string nip20 = "1234567890ABCDEFGHIJ";
@@ -63,7 +35,7 @@ TEST_F(ServiceSettings, PayloadsOfTheSampleCalls) {
   // 115 characters, the longest the arguments can make.
   std::string seven = "7;255;255;255;255;255;255;255$p";
   for (int i = 0; i < 7; ++i) seven += "42949672.95/";
-  ExpectWire({
+  ExpectPayloads({
       {"clock", [] { return DfDSvSetCk(2004, 7, 15, 9, 5, 0); }, "4;7;15;9;5;0$t"},
       {"NIP of 13", [] { return DfDSvSetNIP(0, "1234567890ABC"); }, "0$n1234567890ABC\r"},
       {"NIP cut to 13", [&] { return DfDSvSetNIP(256 + 3, nip20.c_str()); }, "3$n1234567890ABC\r"},
@@ -85,7 +57,7 @@ TEST_F(ServiceSettings, ClockYearFieldMarksYearsOutside1980To2079) {
   };
   const Year years[] = {{1850, "100"}, {1979, "100"}, {1980, "80"}, {1999, "99"},
                         {2000, "0"},   {2079, "79"},   {2080, "100"}, {67540, "4"}};
-  std::vector<WireCase> cases;
+  std::vector<PayloadCase> cases;
   for (const Year& y : years) {
     cases.push_back({std::to_string(y.year), [y] { return DfDSvSetCk(y.year, 12, 31, 23, 59, 0); },
                      std::string(y.field) + ";12;31;23;59;0$t"});
@@ -93,7 +65,7 @@ TEST_F(ServiceSettings, ClockYearFieldMarksYearsOutside1980To2079) {
   // 35 characters, the longest the arguments can make.
   cases.push_back({"five-digit fields", [] { return DfDSvSetCk(1979, 65535, 65535, 65535, 65535, 0x1FFFF); },
                    "100;65535;65535;65535;65535;65535$t"});
-  ExpectWire(cases);
+  ExpectPayloads(cases);
 }
 
 TEST_F(ServiceSettings, MoreThanSevenRatesSendNothingAndRecordNothing) {
