@@ -8,29 +8,12 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "checks.h"
 #include "dll_loader.h"
 
 namespace {
-int passed = 0;
-int failed = 0;
-
-void Expect(long got, long want, const char* what) {
-  if (got == want) {
-    ++passed;
-  } else {
-    ++failed;
-    std::printf("FAILED: %s: got %ld (0x%lX), want %ld\n", what, got, got, want);
-  }
-}
-
-void ExpectText(const char* got, const char* want, const char* what) {
-  if (std::strcmp(got, want) == 0) {
-    ++passed;
-  } else {
-    ++failed;
-    std::printf("FAILED: %s: got \"%s\", want \"%s\"\n", what, got, want);
-  }
-}
+using zdf_win_test::Expect;
+using zdf_win_test::ExpectText;
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -112,6 +95,5 @@ int main(int argc, char** argv) {
   Expect(DfENQ_(), 0x04, "DfENQ");
 
   DfDisconnect_();
-  std::printf("%d passed, %d failed\n", passed, failed);
-  return failed == 0 ? 0 : 1;
+  return zdf_win_test::Report();
 }

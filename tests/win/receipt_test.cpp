@@ -4,21 +4,10 @@
 
 #include <cstdio>
 
+#include "checks.h"
 #include "dll_loader.h"
 
-namespace {
-int passed = 0;
-int failed = 0;
-
-void Expect(long got, long want, const char* what) {
-  if (got == want) {
-    ++passed;
-  } else {
-    ++failed;
-    std::printf("FAILED: %s: got %ld (0x%lX), want %ld\n", what, got, got, want);
-  }
-}
-}  // namespace
+using zdf_win_test::Expect;
 
 int main() {
   ZDF_BIND(DfConnect);
@@ -49,6 +38,5 @@ int main() {
          1, "DfTrsXEnd");
   Expect(DfLastCmdOk_(), 1, "DfLastCmdOk after the extended end");
   Expect(DfDisconnect_(), 1, "DfDisconnect");
-  std::printf("%d passed, %d failed\n", passed, failed);
-  return failed == 0 ? 0 : 1;
+  return zdf_win_test::Report();
 }

@@ -5,20 +5,11 @@
 
 #include <cstdio>
 
+#include "checks.h"
 #include "dll_loader.h"
 
 namespace {
-int passed = 0;
-int failed = 0;
-
-void Expect(long got, long want, const char* what) {
-  if (got == want) {
-    ++passed;
-  } else {
-    ++failed;
-    std::printf("FAILED: %s: got %ld (0x%lX), want %ld\n", what, got, got, want);
-  }
-}
+using zdf_win_test::Expect;
 // Ends the program when the read it guards has not returned within 5 s.
 DWORD WINAPI ExitIfStillWaiting(LPVOID done) {
   if (WaitForSingleObject(static_cast<HANDLE>(done), 5000) == WAIT_OBJECT_0) return 0;
@@ -54,6 +45,5 @@ int main() {
   CloseHandle(done);
   Expect(DfDisconnect_(), 1, "DfDisconnect");
   Expect(DfConnect_(6), 0, "DfConnect to an unmapped port");
-  std::printf("%d passed, %d failed\n", passed, failed);
-  return failed == 0 ? 0 : 1;
+  return zdf_win_test::Report();
 }

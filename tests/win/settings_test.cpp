@@ -7,25 +7,12 @@
 #include <cstdio>
 #include <cstring>
 
+#include "checks.h"
 #include "dll_loader.h"
 
 namespace {
-int passed = 0;
-int failed = 0;
-
-void Expect(long got, long want, const char* what) {
-  if (got == want) {
-    ++passed;
-  } else {
-    ++failed;
-    std::printf("FAILED: %s: got %ld (0x%lX), want %ld\n", what, got, got, want);
-  }
-}
-
-void ExpectText(const char* got, const char* want, const char* what) {
-  Expect(std::strcmp(got, want) == 0 ? 1 : 0, 1, what);
-  if (std::strcmp(got, want) != 0) std::printf("  got \"%s\", want \"%s\"\n", got, want);
-}
+using zdf_win_test::Expect;
+using zdf_win_test::ExpectText;
 }  // namespace
 
 int main() {
@@ -93,6 +80,5 @@ int main() {
   Expect(c2, 'B', "second status character");
 
   Expect(DfDisconnect_(), 1, "DfDisconnect");
-  std::printf("%d passed, %d failed\n", passed, failed);
-  return failed == 0 ? 0 : 1;
+  return zdf_win_test::Report();
 }

@@ -6,20 +6,11 @@
 
 #include <cstdio>
 
+#include "checks.h"
 #include "dll_loader.h"
 
 namespace {
-int passed = 0;
-int failed = 0;
-
-void Expect(long got, long want, const char* what) {
-  if (got == want) {
-    ++passed;
-  } else {
-    ++failed;
-    std::printf("FAILED: %s: got %ld (0x%lX), want %ld\n", what, got, got, want);
-  }
-}
+using zdf_win_test::Expect;
 
 int zeros1[8];
 int zeros2[4];
@@ -55,6 +46,5 @@ int main() {
   Expect(SendReport(zeros1, zeros2, straddling), 0, "third list running into a guard page");
   Expect(SendReport(zeros1, zeros2, zeros3), 1, "readable lists");
   Expect(DfDisconnect_(), 1, "DfDisconnect");
-  std::printf("%d passed, %d failed\n", passed, failed);
-  return failed == 0 ? 0 : 1;
+  return zdf_win_test::Report();
 }

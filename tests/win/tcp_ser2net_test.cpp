@@ -9,20 +9,11 @@
 #include <cstdlib>
 #include <string>
 
+#include "checks.h"
 #include "dll_loader.h"
 
 namespace {
-int passed = 0;
-int failed = 0;
-
-void Expect(long got, long want, const char* what) {
-  if (got == want) {
-    ++passed;
-  } else {
-    ++failed;
-    std::printf("FAILED: %s: got %ld (0x%lX), want %ld\n", what, got, got, want);
-  }
-}
+using zdf_win_test::Expect;
 
 std::string IniPath() {
   char dir[MAX_PATH];
@@ -83,6 +74,5 @@ int main(int argc, char** argv) {
   Expect(DfDisconnect_(), 1, "DfDisconnect");
   Expect(DfDisconnect_(), 1, "second DfDisconnect");
   DeleteFileA(IniPath().c_str());
-  std::printf("%d passed, %d failed\n", passed, failed);
-  return failed == 0 ? 0 : 1;
+  return zdf_win_test::Report();
 }
