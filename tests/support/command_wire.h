@@ -17,6 +17,11 @@
 
 namespace zdf_test {
 
+// Compares a frame on the wire with the expected one byte for byte.
+#define EXPECT_FRAME(actual, expected, what)                                             \
+  EXPECT_EQ(actual, expected) << (what) << "\n  sent:     " << ::zdf_test::Shown(actual) \
+                              << "\n  expected: " << ::zdf_test::Shown(expected)
+
 // A call and the bytes it must put on the wire, whole.
 struct WireCase {
   std::string what;
@@ -64,6 +69,14 @@ class CommandWire : public ::testing::Test {
     EXPECT_EQ(p.errorFlags, flagsBefore) << p.lastError;
   }
 
+  // Each call reports its frame written and puts exactly its frame on the
+  // wire; a mismatch is shown readably.
+  void ExpectFrames(const WireCase* cases, std::size_t count) {
+    for (std::size_t i = 0; i < count; ++i) {
+      EXPECT_FRAME(Wire(cases[i].call, cases[i].wire.size()), cases[i].wire, cases[i].what);
+    }
+  }
+
   void ExpectPayloads(const std::vector<PayloadCase>& cases) {
     std::vector<WireCase> framed;
     for (const PayloadCase& c : cases) framed.push_back(WireCase{c.what, c.call, Framed(c.payload)});
@@ -74,11 +87,6 @@ class CommandWire : public ::testing::Test {
   TempConfigDir dir{DeviceSection(kPort, printer.SlavePath())};
   zdf::FiscalPrinter& p = zdf::ThePrinter();
 };
-
-// Compares a frame on the wire with the expected one byte for byte.
-#define EXPECT_FRAME(actual, expected, what)                                             \
-  EXPECT_EQ(actual, expected) << (what) << "\n  sent:     " << ::zdf_test::Shown(actual) \
-                              << "\n  expected: " << ::zdf_test::Shown(expected)
 
 }  // namespace zdf_test
 

@@ -12,20 +12,8 @@ using zdf_test::Framed;
 
 namespace {
 
-struct Case {
-  const char* what;
-  std::function<int()> call;
-  std::string frame;
-};
-
-class ReceiptClosing : public zdf_test::CommandWire {
- protected:
-  void Run(const Case* cases, std::size_t count) {
-    for (std::size_t i = 0; i < count; ++i) {
-      EXPECT_FRAME(Wire(cases[i].call, cases[i].frame.size()), cases[i].frame, cases[i].what);
-    }
-  }
-};
+using Case = zdf_test::WireCase;
+using ReceiptClosing = zdf_test::CommandWire;
 
 const std::string k41a(41, 'a');
 const std::string k41b(41, 'b');
@@ -47,7 +35,7 @@ TEST_F(ReceiptClosing, WorkedExamplesCarryTheirCheckSums) {
        [] { return DfTrsExitOkFull(1, 0, 0, 0, 0, "K1", nullptr, nullptr, nullptr, 1000, 700, 50); },
        Framed("1;1;0;0;0;0$eK1\r10/7/")},
   };
-  Run(cases, sizeof cases / sizeof cases[0]);
+  ExpectFrames(cases, sizeof cases / sizeof cases[0]);
 }
 
 // Null pointers stand for the lines the count does not ask for: reading one
@@ -68,7 +56,7 @@ TEST_F(ReceiptClosing, ALineCountAboveThreeMeansNoLines) {
       {"full closing, count 3", [] { return DfTrsExitOkFull(1, 3, 0, 0, 0, "K", "L1", "L2", "L3", 100, 100, 50); },
        Framed("1;1;3;0;0;0$eK\rL1\rL2\rL3\r1/1/")},
   };
-  Run(cases, sizeof cases / sizeof cases[0]);
+  ExpectFrames(cases, sizeof cases / sizeof cases[0]);
 }
 
 TEST_F(ReceiptClosing, TheLinesBlockIsCutAt123Characters) {
@@ -93,7 +81,7 @@ TEST_F(ReceiptClosing, TheLinesBlockIsCutAt123Characters) {
        [] { return DfTrsExitOkExt(1, 2, 0, "K", k300.c_str() + 178, "X", nullptr, 100, 100); },
        Framed("1;1;2;0$eK\r" + std::string(122, 'L') + "\r1/1/")},
   };
-  Run(cases, sizeof cases / sizeof cases[0]);
+  ExpectFrames(cases, sizeof cases / sizeof cases[0]);
 }
 
 TEST_F(ReceiptClosing, AmountsKeepTheirSignAndWidth) {
@@ -112,7 +100,7 @@ TEST_F(ReceiptClosing, AmountsKeepTheirSignAndWidth) {
        [] { return DfTrsExitOkFull(1, 0, 0, 1, 0, "K", nullptr, nullptr, nullptr, 0, 0, 0xFFFFFFFFu); },
        Framed("1;1;0;0;1;0$eK\r0/0/42949672.9/")},
   };
-  Run(cases, sizeof cases / sizeof cases[0]);
+  ExpectFrames(cases, sizeof cases / sizeof cases[0]);
 }
 
 TEST_F(ReceiptClosing, NumbersAndCodeFollowTheFieldRules) {
@@ -128,7 +116,7 @@ TEST_F(ReceiptClosing, NumbersAndCodeFollowTheFieldRules) {
        [] { return DfTrsExitOkFull(0, 0, 0, 0x141, 0, k30Code.c_str(), nullptr, nullptr, nullptr, 1, 1, 1); },
        Framed("1;0;0;0;65;0$e" + k30Code.substr(0, 28) + "\r0.01/0.01/0.01/")},
   };
-  Run(cases, sizeof cases / sizeof cases[0]);
+  ExpectFrames(cases, sizeof cases / sizeof cases[0]);
 }
 
 TEST(ReceiptClosingWithoutLink, AFailedWriteReturnsZeroAndRecordsNothing) {

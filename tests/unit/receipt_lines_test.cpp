@@ -12,20 +12,8 @@ using zdf_test::Framed;
 
 namespace {
 
-struct Case {
-  const char* what;
-  std::function<int()> call;
-  std::string frame;
-};
-
-class ReceiptLines : public zdf_test::CommandWire {
- protected:
-  void Run(const Case* cases, std::size_t count) {
-    for (std::size_t i = 0; i < count; ++i) {
-      EXPECT_FRAME(Wire(cases[i].call, cases[i].frame.size()), cases[i].frame, cases[i].what);
-    }
-  }
-};
+using Case = zdf_test::WireCase;
+using ReceiptLines = zdf_test::CommandWire;
 
 const std::string k50(50, 'N');
 const std::string k20Quantity = "12345678901234567890";
@@ -42,7 +30,7 @@ TEST_F(ReceiptLines, WorkedExamplesCarryTheirCheckSums) {
       {"item line with discount mode 0", [] { return DfTrsLnExt(1, 0, "BREAD", "2", 'A', 350, 700, 50); },
        "\x1BP1$lBREAD\r2\rA/3.50/7/A5\x1B\\"},
   };
-  Run(cases, sizeof cases / sizeof cases[0]);
+  ExpectFrames(cases, sizeof cases / sizeof cases[0]);
 }
 
 // Null pointers stand for the lines the count does not ask for: reading one
@@ -57,7 +45,7 @@ TEST_F(ReceiptLines, HeaderSendsTheLowBytesAndOnlyTheLinesAskedFor) {
       {"lines cut at 40", [] { return DfTrsHdr(0, 3, k50.c_str(), "", k50.c_str()); },
        Framed("0;3$h" + k50.substr(0, 40) + "\r\r" + k50.substr(0, 40) + "\r")},
   };
-  Run(cases, sizeof cases / sizeof cases[0]);
+  ExpectFrames(cases, sizeof cases / sizeof cases[0]);
 }
 
 TEST_F(ReceiptLines, ItemFieldsAreCutAndAmountsReadUnsigned) {
@@ -75,7 +63,7 @@ TEST_F(ReceiptLines, ItemFieldsAreCutAndAmountsReadUnsigned) {
       {"low bytes of number and rate", [] { return DfTrsLnSmp(256, "X", "1", 0x141, 100, 100); },
        Framed("0$lX\r1\rA/1/1/")},
   };
-  Run(cases, sizeof cases / sizeof cases[0]);
+  ExpectFrames(cases, sizeof cases / sizeof cases[0]);
 }
 
 TEST_F(ReceiptLines, DiscountModeDecidesTheDiscountField) {
@@ -89,7 +77,7 @@ TEST_F(ReceiptLines, DiscountModeDecidesTheDiscountField) {
        [] { return DfTrsLnExt(300, 1, k50.c_str(), k20Quantity.c_str(), 0x141, 1, 2, 0xFFFFFFFFu); },
        Framed("44;1$l" + k50.substr(0, 40) + "\r1234567890123456\rA/0.01/0.02/42949672.9/")},
   };
-  Run(cases, sizeof cases / sizeof cases[0]);
+  ExpectFrames(cases, sizeof cases / sizeof cases[0]);
 }
 
 TEST(ReceiptLinesWithoutLink, AFailedWriteReturnsZeroAndRecordsNothing) {

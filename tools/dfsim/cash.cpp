@@ -5,7 +5,17 @@
 namespace dfsim {
 namespace {
 constexpr long long kMaxCash = 99999999999LL;
+
+// The one amount field of "#i", "#d" and "#z": kDone with *amount set, or the
+// refusal.
+int ReadCashAmount(const std::string& rest, long long* amount) {
+  FieldReader fields(rest);
+  std::string field;
+  if (!fields.Slashed(&field) || !fields.AtEnd()) return err::kParameterCount;
+  if (!ParseAmount(field, amount) || *amount < 0) return err::kAmountOrText;
+  return kDone;
 }
+}  // namespace
 
 int Printer::Login(const Command& c, Replies*) {
   if (c.numbers.size() != 1) return err::kParameterCount;
@@ -35,11 +45,9 @@ int Printer::Logout(const Command& c, Replies*) {
 
 int Printer::CashIn(const Command& c, Replies*) {
   if (c.numbers.size() != 1) return err::kParameterCount;
-  FieldReader fields(c.rest);
   long long amount = 0;
-  std::string field;
-  if (!fields.Slashed(&field) || !fields.AtEnd()) return err::kParameterCount;
-  if (!ParseAmount(field, &amount) || amount < 0) return err::kAmountOrText;
+  int verdict = ReadCashAmount(c.rest, &amount);
+  if (verdict != kDone) return verdict;
   if (inTransaction_) return err::kData;
   if (cash_ + amount > kMaxCash) return err::kAddOverflow;
   cash_ += amount;
@@ -50,11 +58,9 @@ int Printer::CashIn(const Command& c, Replies*) {
 
 int Printer::CashOut(const Command& c, Replies*) {
   if (c.numbers.size() != 1) return err::kParameterCount;
-  FieldReader fields(c.rest);
   long long amount = 0;
-  std::string field;
-  if (!fields.Slashed(&field) || !fields.AtEnd()) return err::kParameterCount;
-  if (!ParseAmount(field, &amount) || amount < 0) return err::kAmountOrText;
+  int verdict = ReadCashAmount(c.rest, &amount);
+  if (verdict != kDone) return verdict;
   if (inTransaction_) return err::kData;
   if (amount > cash_) return err::kBelowZero;
   cash_ -= amount;
@@ -72,11 +78,9 @@ int Printer::CashStatus(const Command& c, Replies*) {
 // "#z" puts the cash in the till at the amount given.
 int Printer::StoreCash(const Command& c, Replies*) {
   if (!c.numbers.empty()) return err::kParameterCount;
-  FieldReader fields(c.rest);
   long long amount = 0;
-  std::string field;
-  if (!fields.Slashed(&field) || !fields.AtEnd()) return err::kParameterCount;
-  if (!ParseAmount(field, &amount) || amount < 0) return err::kAmountOrText;
+  int verdict = ReadCashAmount(c.rest, &amount);
+  if (verdict != kDone) return verdict;
   if (amount > kMaxCash) return err::kAddOverflow;
   if (inTransaction_) return err::kData;
   cash_ = amount;

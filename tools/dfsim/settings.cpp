@@ -60,31 +60,36 @@ int Printer::ApplyClock(const DateTime& t) {
   return kDone;
 }
 
-int Printer::SetClock(const Command& c, Replies*) {
+namespace {
+
+// The six clock fields, the year in two digits: those below pivot are in the
+// 2000s, the others in the 1900s.  kDone with *t set, or the refusal.
+int ReadClock(const Command& c, long long pivot, DateTime* t) {
   if (c.numbers.size() != 6 || !c.rest.empty()) return err::kParameterCount;
   long long year = c.numbers[0];
   if (year < 0 || year > 99) return err::kClockWrite;
-  DateTime t{static_cast<int>(year < 50 ? 2000 + year : 1900 + year),
-             static_cast<int>(c.numbers[1]),
-             static_cast<int>(c.numbers[2]),
-             static_cast<int>(c.numbers[3]),
-             static_cast<int>(c.numbers[4]),
-             static_cast<int>(c.numbers[5])};
-  return ApplyClock(t);
+  *t = DateTime{static_cast<int>(year < pivot ? 2000 + year : 1900 + year),
+                static_cast<int>(c.numbers[1]),
+                static_cast<int>(c.numbers[2]),
+                static_cast<int>(c.numbers[3]),
+                static_cast<int>(c.numbers[4]),
+                static_cast<int>(c.numbers[5])};
+  return kDone;
+}
+
+}  // namespace
+
+int Printer::SetClock(const Command& c, Replies*) {
+  DateTime t{};
+  int verdict = ReadClock(c, 50, &t);
+  return verdict != kDone ? verdict : ApplyClock(t);
 }
 
 // The service clock writes 100 for a year outside 1980 to 2079.
 int Printer::SetServiceClock(const Command& c, Replies*) {
-  if (c.numbers.size() != 6 || !c.rest.empty()) return err::kParameterCount;
-  long long year = c.numbers[0];
-  if (year < 0 || year > 99) return err::kClockWrite;
-  DateTime t{static_cast<int>(year < 80 ? 2000 + year : 1900 + year),
-             static_cast<int>(c.numbers[1]),
-             static_cast<int>(c.numbers[2]),
-             static_cast<int>(c.numbers[3]),
-             static_cast<int>(c.numbers[4]),
-             static_cast<int>(c.numbers[5])};
-  return ApplyClock(t);
+  DateTime t{};
+  int verdict = ReadClock(c, 80, &t);
+  return verdict != kDone ? verdict : ApplyClock(t);
 }
 
 int Printer::SetTaxNumber(const Command& c, Replies*) {
