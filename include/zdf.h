@@ -99,6 +99,9 @@ ZDF_API int zdf_open_ini(int port_number, zdf_printer** out);
 /* Puts the port back as DfDisconnect does and frees the handle; NULL is fine. */
 ZDF_API void zdf_close(zdf_printer* printer);
 
+/* Where the handle's printer is: the device path, "COMn", or "host:port". */
+ZDF_API const char* zdf_printer_name(const zdf_printer* printer);
+
 /* ---- Errors ---- */
 /* The handle's last message in UTF-8 ("" after a call that succeeded); with
  * NULL, the calling thread's message of its last failed open.  Valid until the
@@ -244,7 +247,8 @@ typedef enum zdf_step {
   ZDF_STEP_HEADER = 1,
   ZDF_STEP_ITEM = 2,
   ZDF_STEP_CLOSING = 3,
-  ZDF_STEP_CARD = 4
+  ZDF_STEP_CARD = 4,
+  ZDF_STEP_CANCEL = 5 /* the cancel sent after a refusal */
 } zdf_step;
 
 typedef struct zdf_receipt_result {
@@ -263,6 +267,25 @@ typedef struct zdf_receipt_result {
  * sent twice: ZDF_RECEIPT_UNKNOWN means check the printer before printing
  * again. */
 ZDF_API int zdf_print_receipt(zdf_printer* printer, const zdf_receipt* receipt, zdf_receipt_result* result);
+
+/* The checks of zdf_print_receipt alone: ZDF_OK or ZDF_E_ARGUMENT with the
+ * message naming the field; sends nothing. */
+ZDF_API int zdf_receipt_check(zdf_printer* printer, const zdf_receipt* receipt);
+
+/* Watches a receipt as it goes out, e.g. to keep a durable record of it. */
+typedef struct zdf_receipt_observer {
+  void* context;
+  /* Before a step's frame is written.  A non-zero return stops the receipt
+   * there: nothing of that step is sent (before the header the outcome is
+   * ZDF_RECEIPT_NOT_STARTED; later the open receipt is cancelled). */
+  int (*before_step)(void* context, zdf_step step, size_t item);
+  /* After the step's verdict: ZDF_OK, ZDF_E_REFUSED with the printer's error
+   * number, or the link's error code. */
+  void (*after_step)(void* context, zdf_step step, size_t item, int result, int printer_error);
+} zdf_receipt_observer;
+/* zdf_print_receipt with an observer (NULL members are skipped). */
+ZDF_API int zdf_print_receipt_observed(zdf_printer* printer, const zdf_receipt* receipt,
+                                       const zdf_receipt_observer* observer, zdf_receipt_result* result);
 
 /* ---- Reports ---- */
 typedef struct zdf_date {
