@@ -9,6 +9,7 @@
 # they hold, is already on the machine: it could not leave that as it was.
 build=$1 source=$2 version=$3
 . "$(dirname "$0")/printer_session.sh"
+shopt -s nullglob
 packages=(libzorbikdf1 libzorbikdf-dev zorbikdf-tools)
 release=1
 arch=$(dpkg --print-architecture)
@@ -80,7 +81,7 @@ depends libzorbikdf-dev | grep -qF "$exact" || pk_fail "libzorbikdf-dev does not
 depends zorbikdf-tools | grep -qF "$exact" || pk_fail "zorbikdf-tools does not depend on $exact: $(depends zorbikdf-tools)"
 depends zorbikdf-tools | grep -q 'libc6' || pk_fail "zorbikdf-tools does not depend on libc6: $(depends zorbikdf-tools)"
 shlibs=$(dpkg-deb -I "${deb[libzorbikdf1]}" shlibs 2>/dev/null)
-[ "$shlibs" = "libzorbikdf 1 libzorbikdf1 (>= $version)" ] || pk_fail "libzorbikdf1's shlibs file is '$shlibs'"
+[ "$shlibs" = "libzorbikdf 1 libzorbikdf1 (>= $version-$release)" ] || pk_fail "libzorbikdf1's shlibs file is '$shlibs'"
 for package in "${packages[@]}"; do echo "$package: Depends: $(depends "$package")"; done
 
 for package in "${packages[@]}"; do
@@ -107,7 +108,8 @@ echo "== examples/receipt_demo.c with pkg-config"
 cc -Wall -Wextra -o "$pk_work/receipt_demo" "$source/examples/receipt_demo.c" $(pkg-config --cflags --libs zorbikdf) ||
   pk_fail "receipt_demo does not build with pkg-config"
 resolved=$(ldd "$pk_work/receipt_demo" | awk '$1 == "libzorbikdf.so.1" { print $3 }')
-[ "$resolved" = "$libdir/libzorbikdf.so.1" ] || pk_fail "receipt_demo finds libzorbikdf.so.1 at '$resolved'"
+[ -n "$resolved" ] && [ "$(readlink -f "$resolved")" = "$(readlink -f "$libdir/libzorbikdf.so.$version")" ] ||
+  pk_fail "receipt_demo finds libzorbikdf.so.1 at '$resolved', not the packaged one"
 pk_start_dfsim dfsim --pty --ini 1 --ini-out "$pk_work/ZORBIKDF.INI"
 (cd "$pk_work" && ./receipt_demo 1) || pk_fail "receipt_demo ended with status $?"
 pk_sold "20,86"

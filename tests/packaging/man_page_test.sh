@@ -10,9 +10,9 @@ name=$(basename "$page")
 export LC_ALL=C.UTF-8 MANWIDTH=80
 status=0
 
-warnings=$(groff -k -t -man -ww -z "$page" 2>&1)
+warnings=$(groff -k -t -man -Tutf8 -ww -z "$page" 2>&1)
 [ -z "$warnings" ] || { echo "groff warns:"; echo "$warnings"; status=1; }
-warnings=$(man --warnings=all -l "$page" 2>&1 >/dev/null)
+warnings=$(man --warnings=w -l "$page" 2>&1 >/dev/null)
 [ -z "$warnings" ] || { echo "man warns:"; echo "$warnings"; status=1; }
 rendered=$(man -l "$page" 2>/dev/null | col -b)
 [ -n "$rendered" ] || { echo "man renders nothing"; status=1; }
