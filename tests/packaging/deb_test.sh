@@ -67,7 +67,7 @@ done
 for page in "$source"/man/*.3; do expect_file libzorbikdf-dev "/usr/share/man/man3/${page##*/}"; done
 expect_only libzorbikdf-dev "^(/usr/include/|$libdir/libzorbikdf\.so\$|$libdir/pkgconfig/|$libdir/cmake/zorbikdf/|/usr/share/man/man3/|/usr/share/doc/libzorbikdf-dev/)"
 expect_file zorbikdf-tools /usr/bin/dfsim
-if cmake --build "$build" --target help 2>/dev/null | grep -qE '(\.\.\. |^)dfcli(:|$)'; then
+if pk_has_target "$build" dfcli; then
   expect_file zorbikdf-tools /usr/bin/dfcli
 fi
 for page in "$source"/man/*.1; do expect_file zorbikdf-tools "/usr/share/man/man1/${page##*/}"; done

@@ -4,6 +4,8 @@
 #   pk_sold TOTAL                 the virtual paper shows a receipt of TOTAL
 #                                 ("9,90"); stops dfsim first
 #   pk_fail TEXT                  records a failure
+#   pk_has_target BUILD NAME      the build defines the target NAME (tools and
+#                                 libraries that are not there yet are not expected)
 # The caller's own clean-up goes into pk_cleanup_extra.
 set -u
 pk_work=$(mktemp -d)
@@ -27,6 +29,10 @@ trap pk_cleanup EXIT
 pk_fail() {
   echo "FAILED: $*"
   pk_status=1
+}
+
+pk_has_target() {
+  cmake --build "$1" --target help 2>/dev/null | grep -qE "(\.\.\. |^)$2(:|\$)"
 }
 
 pk_start_dfsim() {

@@ -25,7 +25,7 @@ for file in "$source"/include/*.h "$source"/include/*.hpp; do
   [ -e "$file" ] && expected+=("include/${file##*/}")
 done
 for file in "$source"/include/*.def; do expected+=("lib/${file##*/}"); done
-[ -f "$build/zdf.dll" ] && expected+=(bin/zdf.dll)
+pk_has_target "$build" zdf && expected+=(bin/zdf.dll)
 for file in "${expected[@]}"; do
   [ -f "$sdk/$file" ] || pk_fail "the zip lacks $file"
 done
