@@ -99,6 +99,9 @@ installed_here=1
 $SUDO dpkg -i "${deb[@]}" >"$pk_work/dpkg.log" 2>&1 || { cat "$pk_work/dpkg.log"; pk_fail "dpkg -i"; exit 1; }
 [ "$(command -v dfsim)" = /usr/bin/dfsim ] || pk_fail "dfsim is not /usr/bin/dfsim but '$(command -v dfsim)'"
 [ "$(dfsim --version)" = "dfsim $version" ] || pk_fail "dfsim --version says '$(dfsim --version)'"
+for program in $(grep '^/usr/bin/' <<<"${files[zorbikdf-tools]}"); do
+  readelf -d "$program" | grep -qE 'R(UN)?PATH' && pk_fail "$program carries an rpath"
+done
 [ "$(man -w dfsim 2>/dev/null)" = /usr/share/man/man1/dfsim.1 ] || pk_fail "man finds no dfsim(1)"
 [ "$(man -w 3 zorbikdf 2>/dev/null)" = /usr/share/man/man3/zorbikdf.3 ] || pk_fail "man finds no zorbikdf(3)"
 
