@@ -1,6 +1,7 @@
 // The single control bytes, the verdict and error number asked by hand, and
 // the serial line's buffers and time-outs.
 #include "handle/arguments.h"
+#include "handle/exchange.h"
 
 using namespace zdf::handle;
 

@@ -1,5 +1,6 @@
 // The queries, each read strictly: the clock, the identity, the fiscal status
 // (decoded and raw), the error-handling mode's reply, and a raw command.
+#include <cstdio>
 #include <cstring>
 
 #include "handle/arguments.h"

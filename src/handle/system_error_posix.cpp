@@ -11,8 +11,8 @@ namespace handle {
 namespace {
 
 // strerror_r comes in two forms; both are thread-safe, strerror is not.
-const char* Chosen(int result, const char* buffer) { return result == 0 ? buffer : nullptr; }
-const char* Chosen(const char* result, const char*) { return result; }
+[[maybe_unused]] const char* Chosen(int result, const char* buffer) { return result == 0 ? buffer : nullptr; }
+[[maybe_unused]] const char* Chosen(const char* result, const char*) { return result; }
 
 }  // namespace
 
