@@ -55,9 +55,9 @@ class HandleReceipt : public ::testing::TestWithParam<Link> {
       options.insert(options.end(), {"--tcp", "0"});
     }
     dfsim_ = std::make_unique<DfsimProcess>(options);
-    int result = GetParam() == Link::kPty ? zdf_open_serial(dfsim_->PtyPath().c_str(), 500, 0, &printer_)
-                                          : zdf_open_tcp("127.0.0.1", static_cast<unsigned>(dfsim_->TcpPort()), 500,
-                                                         0, &printer_);
+    int result = GetParam() == Link::kPty
+                     ? zdf_open_serial(dfsim_->PtyPath().c_str(), 500, 0, &printer_)
+                     : zdf_open_tcp("127.0.0.1", static_cast<unsigned>(dfsim_->TcpPort()), 500, 0, &printer_);
     ASSERT_EQ(result, ZDF_OK) << zdf_error_message(nullptr);
     ASSERT_NE(printer_, nullptr);
   }
@@ -70,8 +70,8 @@ class HandleReceipt : public ::testing::TestWithParam<Link> {
 TEST_P(HandleReceipt, PrintedWholeWithPolishTexts) {
   ASSERT_NO_FATAL_FAILURE(Start({"--clock", "2026-12-22T10:20:00"}));
   const char* header[] = {"ZAMÓWIENIE 17"};
-  zdf_item items[] = {{"HERBATA", "3", 'A', 115, 345, 0}, {"CHLEB ŻYTNI", "2", 'A', 350, 700, 50},
-                      {"MLEKO", "1", 'B', 229, 229, 0}};
+  zdf_item items[] = {
+      {"HERBATA", "3", 'A', 115, 345, 0}, {"CHLEB ŻYTNI", "2", 'A', 350, 700, 50}, {"MLEKO", "1", 'B', 229, 229, 0}};
   const char* thanks[] = {"DZIĘKUJEMY"};
   zdf_card_slip card{};
   card.card_name = "VISA";
@@ -152,8 +152,7 @@ TEST_P(HandleReceipt, LinkGoneRightAfterTheClosingIsUnknownAndNotResent) {
   EXPECT_NE(code, ZDF_OK);
   EXPECT_EQ(result.outcome, ZDF_RECEIPT_UNKNOWN) << zdf_error_message(printer_);
   EXPECT_EQ(result.step, ZDF_STEP_CLOSING);
-  EXPECT_NE(std::string(zdf_error_message(printer_)).find("check the printer before printing again"),
-            std::string::npos)
+  EXPECT_NE(std::string(zdf_error_message(printer_)).find("check the printer before printing again"), std::string::npos)
       << zdf_error_message(printer_);
   EXPECT_EQ(Count(dfsim_->Paper(), "SUMA PLN"), 1u) << dfsim_->Paper();
 }

@@ -24,10 +24,10 @@ using zdf_test::Shown;
 
 struct Row {
   const char* what;
-  std::function<int()> legacy;                 // 1 when sent (and, for a query, read)
-  std::function<int(zdf_printer*)> handle;     // ZDF_OK
-  std::string reply;                           // what both peers answer, if anything
-  std::string request;                         // ...once this much has come
+  std::function<int()> legacy;              // 1 when sent (and, for a query, read)
+  std::function<int(zdf_printer*)> handle;  // ZDF_OK
+  std::string reply;                        // what both peers answer, if anything
+  std::string request;                      // ...once this much has come
 };
 
 class TwoFaces : public ::testing::Test {
@@ -56,7 +56,8 @@ class TwoFaces : public ::testing::Test {
       EXPECT_EQ(row.handle(handle.handle), ZDF_OK) << zdf_error_message(handle.handle);
       std::string handleBytes = handle.Settled();
       EXPECT_FALSE(legacyBytes.empty());
-      EXPECT_EQ(handleBytes, legacyBytes) << "\n  handle: " << Shown(handleBytes) << "\n  legacy: " << Shown(legacyBytes);
+      EXPECT_EQ(handleBytes, legacyBytes)
+          << "\n  handle: " << Shown(handleBytes) << "\n  legacy: " << Shown(legacyBytes);
     }
   }
 
@@ -82,7 +83,11 @@ TEST_F(TwoFaces, ReceiptCommands) {
       {"header without lines", [] { return DfTrsHdr(3, 0, nullptr, nullptr, nullptr); },
        [](zdf_printer* p) { return zdf_receipt_begin(p, 3, nullptr, 0); }, "", ""},
       {"header with three lines",
-       [] { return DfTrsHdr(0, 3, "ZAM\xD3WIENIE 17", "ST\xD3\xA3 4", "\xA3\xD3" "D\x8F"); },
+       [] {
+         return DfTrsHdr(0, 3, "ZAM\xD3WIENIE 17", "ST\xD3\xA3 4",
+                         "\xA3\xD3"
+                         "D\x8F");
+       },
        [](zdf_printer* p) { return zdf_receipt_begin(p, 0, kLines, 3); }, "", ""},
       {"item", [] { return DfTrsLnSmp(1, "CHLEB \xAFYTNI", "0.5", 'A', 229, 115); },
        [](zdf_printer* p) {
@@ -173,16 +178,13 @@ TEST_F(TwoFaces, ReceiptCommands) {
        },
        "", ""},
       {"card slip with the receipt",
-       [] {
-         return DfTrsCard(1, 2, "01", "ANNA", "123", "FIRMA", "T1", "VISA", "4111", "12", "27", "AUTH1", 995);
-       },
+       [] { return DfTrsCard(1, 2, "01", "ANNA", "123", "FIRMA", "T1", "VISA", "4111", "12", "27", "AUTH1", 995); },
        [](zdf_printer* p) {
          zdf_card_slip s{0, 1, 2, "01", "ANNA", "123", "FIRMA", "T1", "VISA", "4111", "12", "27", "AUTH1", 995};
          return zdf_card(p, &s);
        },
        "", ""},
-      {"card slip stored",
-       [] { return DfStoCard(0, 0, "", "", "", "", "", "", "", "", "", "", 1); },
+      {"card slip stored", [] { return DfStoCard(0, 0, "", "", "", "", "", "", "", "", "", "", 1); },
        [](zdf_printer* p) {
          zdf_card_slip s{};
          s.stored = 1;
@@ -210,10 +212,15 @@ TEST_F(TwoFaces, ReportsAndCash) {
          return zdf_report_periodic(p, &from, &to, 1);
        },
        "", ""},
-      {"shift report", [] { return DfCshRep(2, "RANO", "ANNA \xA3\xC1" "CKA"); },
+      {"shift report",
+       [] {
+         return DfCshRep(2, "RANO",
+                         "ANNA \xA3\xC1"
+                         "CKA");
+       },
        [](zdf_printer* p) { return zdf_report_shift(p, 2, "RANO", "ANNA ŁÁCKA"); }, "", ""},
-      {"line report start", [] { return DfDBRepStart(); }, [](zdf_printer* p) { return zdf_report_lines_begin(p); },
-       "", ""},
+      {"line report start", [] { return DfDBRepStart(); }, [](zdf_printer* p) { return zdf_report_lines_begin(p); }, "",
+       ""},
       {"line report line", [] { return DfDBRepTest("OBR\xD3T", "12,50"); },
        [](zdf_printer* p) { return zdf_report_line(p, "OBRÓT", "12,50"); }, "", ""},
       {"line report end", [] { return DfDBRepEnd(); }, [](zdf_printer* p) { return zdf_report_lines_end(p); }, "", ""},
@@ -261,14 +268,19 @@ TEST_F(TwoFaces, ReportsAndCash) {
        [](zdf_printer* p) { return zdf_cash_out(p, 2, 4294967295LL); }, "", ""},
       {"cash status", [] { return DfCshSts(3); }, [](zdf_printer* p) { return zdf_cash_status(p, 3); }, "", ""},
       {"cash store", [] { return DfStoCsh(700); }, [](zdf_printer* p) { return zdf_cash_store(p, 700); }, "", ""},
-      {"packaging", [] { return DfOpak(4, "BUTELKA"); },
-       [](zdf_printer* p) { return zdf_packaging(p, 4, "BUTELKA"); }, "", ""},
+      {"packaging", [] { return DfOpak(4, "BUTELKA"); }, [](zdf_printer* p) { return zdf_packaging(p, 4, "BUTELKA"); },
+       "", ""},
   });
 }
 
 TEST_F(TwoFaces, SettingsDisplayAndService) {
   Compare({
-      {"stored header", [] { return DfSetHdr(0, "SKLEP \xA3\xD3" "D\x8F\rUL. D\xA3UGA 1"); },
+      {"stored header",
+       [] {
+         return DfSetHdr(0,
+                         "SKLEP \xA3\xD3"
+                         "D\x8F\rUL. D\xA3UGA 1");
+       },
        [](zdf_printer* p) { return zdf_set_header(p, 0, "SKLEP ŁÓDŹ\rUL. DŁUGA 1"); }, "", ""},
       {"tax rates",
        [] {
@@ -293,7 +305,12 @@ TEST_F(TwoFaces, SettingsDisplayAndService) {
        },
        "", ""},
       {"feed", [] { return DfFeed(3); }, [](zdf_printer* p) { return zdf_feed(p, 3); }, "", ""},
-      {"display text", [] { return DfDSP(2, "WITAMY \xA3\xD3" "D\x8F"); },
+      {"display text",
+       [] {
+         return DfDSP(2,
+                      "WITAMY \xA3\xD3"
+                      "D\x8F");
+       },
        [](zdf_printer* p) { return zdf_display_text(p, 2, "WITAMY ŁÓDŹ"); }, "", ""},
       {"display without text", [] { return DfDSP(3, "IGNORED"); },
        [](zdf_printer* p) { return zdf_display_text(p, 3, nullptr); }, "", ""},
@@ -399,7 +416,9 @@ TEST_F(TwoFaces, MazoviaTexts) {
   Compare({
       {"an item in Mazovia",
        [] {
-         char name[] = "\xAF\xD3\xA3W \xA3\xD3" "D\x8F";
+         char name[] =
+             "\xAF\xD3\xA3W \xA3\xD3"
+             "D\x8F";
          return DfTrsLnSmp(1, DfWin2Maz(name), "1", 'A', 100, 100);
        },
        [](zdf_printer* p) {
