@@ -54,12 +54,14 @@ class FiscalPrinter {
   // In place; each returns the text it was given.
   char* Win2Maz(char* text);
   char* Maz2Win(char* text);
-  char* FillStr(char* text, std::uint32_t width, std::uint32_t alignment, std::uint32_t fill, std::uint32_t finalChar);
+  char* FillStr(char* text, std::uint32_t width, std::uint32_t alignment, std::uint32_t fill,
+                std::uint32_t finalChar);
 
   // ---- Receipts ----
-  int TrsHdr(std::uint32_t number1, std::uint32_t lineCount, const char* line1, const char* line2, const char* line3);
-  int TrsLnSmp(std::uint32_t number1, const char* name, const char* quantity, std::uint32_t rate, std::uint32_t price,
-               std::uint32_t gross);
+  int TrsHdr(std::uint32_t number1, std::uint32_t lineCount, const char* line1, const char* line2,
+             const char* line3);
+  int TrsLnSmp(std::uint32_t number1, const char* name, const char* quantity, std::uint32_t rate,
+               std::uint32_t price, std::uint32_t gross);
   int TrsLnExt(std::uint32_t number1, std::uint32_t discountMode, const char* name, const char* quantity,
                std::uint32_t rate, std::uint32_t price, std::uint32_t gross, std::uint32_t discount);
 
@@ -67,10 +69,12 @@ class FiscalPrinter {
   int TrsExitCancel();
   int TrsExitOkStd(std::uint32_t number1, const char* code, std::uint32_t payment, std::uint32_t total);
   int TrsExitOkExt(std::uint32_t number1, std::uint32_t lineCount, std::uint32_t number3, const char* code,
-                   const char* line1, const char* line2, const char* line3, std::uint32_t payment, std::uint32_t total);
-  int TrsExitOkFull(std::uint32_t number1, std::uint32_t lineCount, std::uint32_t number3, std::uint32_t discountMode,
-                    std::uint32_t number5, const char* code, const char* line1, const char* line2, const char* line3,
-                    std::uint32_t payment, std::uint32_t total, std::uint32_t discount);
+                   const char* line1, const char* line2, const char* line3, std::uint32_t payment,
+                   std::uint32_t total);
+  int TrsExitOkFull(std::uint32_t number1, std::uint32_t lineCount, std::uint32_t number3,
+                    std::uint32_t discountMode, std::uint32_t number5, const char* code, const char* line1,
+                    const char* line2, const char* line3, std::uint32_t payment, std::uint32_t total,
+                    std::uint32_t discount);
 
   // ---- Extended transaction end ----
   // flags and extraAmounts hold seven values each; lines five texts.
@@ -87,8 +91,8 @@ class FiscalPrinter {
   // ---- Reports ----
   int DayRepStd();
   int DayRepExt(std::uint32_t year, std::uint32_t month, std::uint32_t day);
-  int FskRep(std::uint32_t year1, std::uint32_t month1, std::uint32_t day1, std::uint32_t year2, std::uint32_t month2,
-             std::uint32_t day2, std::uint32_t reportKind);
+  int FskRep(std::uint32_t year1, std::uint32_t month1, std::uint32_t day1, std::uint32_t year2,
+             std::uint32_t month2, std::uint32_t day2, std::uint32_t reportKind);
   int CshRep(std::uint32_t number1, const char* shift, const char* cashier);
   int DBRepStart();
   int DBRepTest(const char* firstText, const char* secondText);
@@ -138,8 +142,8 @@ class FiscalPrinter {
   int SErMStd(std::uint32_t errorMode);
 
   // ---- Status and identity queries ----
-  int SendCk(std::uint16_t* year, std::uint16_t* month, std::uint16_t* day, std::uint16_t* hour, std::uint16_t* minute,
-             std::uint16_t* second);
+  int SendCk(std::uint16_t* year, std::uint16_t* month, std::uint16_t* day, std::uint16_t* hour,
+             std::uint16_t* minute, std::uint16_t* second);
   int IdRq(char* identityText1, char* identityText2);
   int FStRqDecode(std::uint8_t* listCount, std::uint8_t* status1, std::uint8_t* status2, std::uint8_t* status3,
                   std::uint8_t* status4, std::uint8_t* status5, std::uint8_t* status6, std::uint8_t* status7,
