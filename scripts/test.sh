@@ -21,6 +21,7 @@ echo "== POSIX form"
 echo "== POSIX form under ASan and UBSan"
 (cd build/posix-asan && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest -j"$jobs" --output-on-failure) || status=1
+bash scripts/suites/25-tsan.sh || status=1
 echo "== Windows form under wine"
 export WINEPREFIX="$root/build/wineprefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 [ -d "$WINEPREFIX" ] || wineboot -i >/dev/null 2>&1 || true
