@@ -1,6 +1,7 @@
 #!/bin/bash
 # Sets up a Debian machine, builds both forms (and the POSIX form once more
-# with AddressSanitizer and UndefinedBehaviorSanitizer) and runs every test.
+# with AddressSanitizer and UndefinedBehaviorSanitizer, and the threads test
+# under ThreadSanitizer) and runs every test.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
