@@ -4,6 +4,8 @@
 // runs over a pty and over TCP.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -245,6 +247,29 @@ TEST_P(HandleReceipt, BadCheckSumsAreMalformed) {
   std::string message = zdf_error_message(printer_);
   EXPECT_NE(message.find("malformed answer to \"#c\" (clock query): check sum"), std::string::npos) << message;
   EXPECT_NE(message.find("the answer: \\eP1#C"), std::string::npos) << message;
+}
+
+TEST_P(HandleReceipt, OpensAPortAsTheIniFileSaysIt) {
+  std::vector<std::string> options = {"--ini", "7"};
+  options.push_back(GetParam() == Link::kPty ? "--pty" : "--tcp");
+  if (GetParam() == Link::kTcp) options.push_back("0");
+  dfsim_ = std::make_unique<DfsimProcess>(options);
+  const std::string ini = dfsim_->Directory() + "/printers.ini";
+  std::string announced = dfsim_->Announcement();
+  std::FILE* file = std::fopen(ini.c_str(), "w");
+  ASSERT_NE(file, nullptr);
+  std::fputs(announced.substr(announced.find("[COM7]")).c_str(), file);
+  std::fclose(file);
+  ASSERT_EQ(setenv("ZORBIKDF_INI", ini.c_str(), 1), 0);
+  int opened = zdf_open_ini(7, &printer_);
+  unsetenv("ZORBIKDF_INI");
+  ASSERT_EQ(opened, ZDF_OK) << zdf_error_message(nullptr);
+  EXPECT_STREQ(zdf_printer_name(printer_), "COM7");
+  OneItemReceipt r;
+  zdf_receipt_result result{};
+  EXPECT_EQ(zdf_print_receipt(printer_, &r.receipt, &result), ZDF_OK) << zdf_error_message(printer_);
+  EXPECT_EQ(Count(dfsim_->Paper(), "SUMA PLN"), 1u);
+  std::remove(ini.c_str());
 }
 
 INSTANTIATE_TEST_SUITE_P(Links, HandleReceipt, ::testing::Values(Link::kPty, Link::kTcp),
