@@ -43,7 +43,8 @@ typedef enum zdf_journal_state {
   ZDF_JOURNAL_REFUSED = 2,     /* refused and cancelled: may be printed again */
   ZDF_JOURNAL_NOT_STARTED = 3, /* nothing reached the printer: may be printed again */
   ZDF_JOURNAL_UNKNOWN = 4,     /* the closing went out, its verdict was lost: in doubt */
-  ZDF_JOURNAL_NOT_PRINTED = 5  /* resolved as not printed: may be printed again */
+  ZDF_JOURNAL_NOT_PRINTED = 5, /* resolved as not printed: may be printed again */
+  ZDF_JOURNAL_INTERRUPTED = 6  /* the link failed before the closing went out: may be printed again */
 } zdf_journal_state;
 
 /* Prints receipt under the application's key (at most 128 bytes), at most

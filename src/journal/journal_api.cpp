@@ -139,8 +139,12 @@ int zdf_journal_look(zdf_journal* journal, zdf_printer* printer, const char* key
   int read = zdf_fiscal_status_raw(printer, status, sizeof status, &length);
   if (read != ZDF_OK) return Fail(journal, read, zdf_error_message(printer));
   Statement keep(journal->db.Handle(),
-                 "UPDATE receipts SET status_looked = ?, updated_us = ? WHERE key = ? AND state IN (0, 4)");
-  keep.BindBlob(1, status, length).Bind(2, NowMicroseconds()).Bind(3, std::string(key));
+                 "UPDATE receipts SET status_looked = ?, updated_us = ? WHERE key = ? AND state IN (?, ?)");
+  keep.BindBlob(1, status, length)
+      .Bind(2, NowMicroseconds())
+      .Bind(3, std::string(key))
+      .Bind(4, static_cast<std::int64_t>(ZDF_JOURNAL_IN_PROGRESS))
+      .Bind(5, static_cast<std::int64_t>(ZDF_JOURNAL_UNKNOWN));
   if (keep.Step() != SQLITE_DONE) return FailDatabase(journal, "record the fiscal status");
   if (sqlite3_changes(journal->db.Handle()) == 0)
     return Fail(journal, ZDF_E_ARGUMENT, std::string("key ") + key + ": no receipt in doubt under it");
@@ -150,7 +154,7 @@ int zdf_journal_look(zdf_journal* journal, zdf_printer* printer, const char* key
 int zdf_journal_list(zdf_journal* journal, int state, zdf_journal_entry_fn fn, void* context) {
   if (journal == nullptr) return ZDF_E_ARGUMENT;
   if (fn == nullptr) return Fail(journal, ZDF_E_ARGUMENT, "fn: NULL");
-  if (state < -1 || state > ZDF_JOURNAL_NOT_PRINTED)
+  if (state < -1 || state > ZDF_JOURNAL_INTERRUPTED)
     return Fail(journal, ZDF_E_ARGUMENT, "state: not a journal state");
   std::string sql = std::string(kEntryColumns) + (state >= 0 ? "WHERE state = ? " : "") + "ORDER BY created_us, key";
   Statement rows(journal->db.Handle(), sql.c_str());

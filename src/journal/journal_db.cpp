@@ -125,9 +125,12 @@ bool Database::Open(const char* path, std::string* message) {
   }
   // WAL lets a reader list the journal while a till writes to it; FULL makes
   // each commit reach the disk before the commit returns.
-  Statement wal(db_, "PRAGMA journal_mode=WAL");
-  if (!wal.Ok() || wal.Step() != SQLITE_ROW || wal.Text(0) != "wal" || !Exec("PRAGMA synchronous=FULL") ||
-      !Exec("PRAGMA foreign_keys=ON")) {
+  bool walMode = false;
+  {
+    Statement wal(db_, "PRAGMA journal_mode=WAL");
+    walMode = wal.Ok() && wal.Step() == SQLITE_ROW && wal.Text(0) == "wal";
+  }
+  if (!walMode || !Exec("PRAGMA synchronous=FULL") || !Exec("PRAGMA foreign_keys=ON")) {
     *message = std::string("cannot set up journal ") + path + ": " + LastError();
     return false;
   }
@@ -138,11 +141,12 @@ bool Database::Open(const char* path, std::string* message) {
     // Two processes may create the same new journal at once: the second one
     // finds the tables made by the first once it holds the lock.
     if (!Exec(create.c_str())) {
+      std::string failure = LastError();
       Exec("ROLLBACK");
       bool again = true;
       int made = PragmaInt(db_, "SELECT count(*) FROM sqlite_master WHERE name='receipts'", &again);
       if (!again || made != 1) {
-        *message = std::string("cannot create journal ") + path + ": " + LastError();
+        *message = std::string("cannot create journal ") + path + ": " + failure;
         return false;
       }
     }

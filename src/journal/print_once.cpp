@@ -14,7 +14,8 @@ namespace {
 constexpr std::size_t kStatusBufferSize = 300;
 
 bool MayPrintAgain(std::int64_t state) {
-  return state == ZDF_JOURNAL_REFUSED || state == ZDF_JOURNAL_NOT_STARTED || state == ZDF_JOURNAL_NOT_PRINTED;
+  return state == ZDF_JOURNAL_REFUSED || state == ZDF_JOURNAL_NOT_STARTED || state == ZDF_JOURNAL_NOT_PRINTED ||
+         state == ZDF_JOURNAL_INTERRUPTED;
 }
 
 enum class Claim { kClaimed, kPrinted, kInDoubt, kConflict, kFailed };
@@ -119,6 +120,8 @@ zdf_journal_state StateOf(zdf_outcome outcome) {
       return ZDF_JOURNAL_REFUSED;
     case ZDF_RECEIPT_NOT_STARTED:
       return ZDF_JOURNAL_NOT_STARTED;
+    case ZDF_RECEIPT_INTERRUPTED:
+      return ZDF_JOURNAL_INTERRUPTED;
     case ZDF_RECEIPT_UNKNOWN:
       break;
   }

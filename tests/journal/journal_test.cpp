@@ -358,20 +358,23 @@ TEST_F(Journal, AJournalThatCannotRecordSendsNothing) {
          if (geteuid() == 0 && setuid(65534) != 0) _exit(91);
        }},
       {"disk full",
-       [](const std::string& file) {
-         struct stat info {};
-         stat(file.c_str(), &info);
+       [](const std::string&) {
+         // No file of the process may grow: every write the journal makes fails.
          signal(SIGXFSZ, SIG_IGN);
-         rlimit limit{static_cast<rlim_t>(info.st_size), static_cast<rlim_t>(info.st_size)};
+         rlimit limit{0, 0};
          if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(92);
        }},
   };
+  // What an open sends, to tell it from anything sent after it.
+  std::size_t openBytes = sim.Received().size();
+  zdf_close(OpenPrinter(sim));
+  openBytes = sim.Received().size() - openBytes;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     std::string file = path;
+    std::size_t before = sim.Received().size();
     int rc = InChild([&] {
       zdf_printer* printer = OpenPrinter(sim);
-      std::size_t before = sim.Received().size();
       c.restrict_process(file);
       zdf_journal* journal = nullptr;
       int opened = zdf_journal_open(file.c_str(), &journal);
@@ -382,10 +385,10 @@ TEST_F(Journal, AJournalThatCannotRecordSendsNothing) {
         if (printed == ZDF_E_JOURNAL && std::string(zdf_journal_message(journal)).find(file) == std::string::npos)
           return 3;
       }
-      if (printed != ZDF_E_JOURNAL) return 4;
-      return sim.Received().size() == before ? 0 : 5;
+      return printed == ZDF_E_JOURNAL ? 0 : 4;
     });
     EXPECT_EQ(rc, 0);
+    EXPECT_EQ(sim.Received().size(), before + openBytes) << "only the open reached the printer";
     chmod(path.c_str(), 0644);
   }
   EXPECT_EQ(PrintedReceipts(sim), 0);
