@@ -56,8 +56,8 @@ int ReadReply(zdf_printer* printer, const char* what, strict::CheckSum sum, Repl
 int Malformed(zdf_printer* printer, const char* what, const Reply& reply, const strict::Problem& problem) {
   char shown[300];
   Shown(reply.bytes, reply.count, shown, sizeof shown);
-  return Fail(printer, ZDF_E_MALFORMED_REPLY, "%s: malformed answer to %s: %s; the answer: %s", TargetOf(printer),
-              what, problem.text, shown);
+  return Fail(printer, ZDF_E_MALFORMED_REPLY, "%s: malformed answer to %s: %s; the answer: %s", TargetOf(printer), what,
+              problem.text, shown);
 }
 
 int ErrorNumber(zdf_printer* printer, int* number) {

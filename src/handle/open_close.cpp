@@ -95,7 +95,8 @@ int zdf_open_tcp(const char* host, unsigned port, unsigned read_timeout_ms, unsi
   const unsigned readMs = read_timeout_ms != 0 ? read_timeout_ms : zdf::handle::kDefaultTcpTimeoutMs;
   const unsigned writeMs = write_timeout_ms != 0 ? write_timeout_ms : zdf::handle::kDefaultTcpTimeoutMs;
   if (readMs > 0x7FFFFFFFu || writeMs > 0x7FFFFFFFu) {
-    return FailOpen(ZDF_E_ARGUMENT, "%s: above 2147483647 ms", readMs > 0x7FFFFFFFu ? "read_timeout_ms" : "write_timeout_ms");
+    return FailOpen(ZDF_E_ARGUMENT, "%s: above 2147483647 ms",
+                    readMs > 0x7FFFFFFFu ? "read_timeout_ms" : "write_timeout_ms");
   }
   settings.remote.readTimeout = static_cast<std::int32_t>(readMs);
   settings.remote.writeTimeout = static_cast<std::int32_t>(writeMs);

@@ -76,7 +76,8 @@ int zdf_identity_query(zdf_printer* printer, zdf_identity* identity) {
   if (!strict::ReadIdentity(reply.body, &id, &problem)) return Malformed(printer, kWhat, reply, problem);
   zdf_identity out{};
   result = ReplyText(printer, kWhat, reply, id.model, "model", out.type, sizeof out.type);
-  if (result == ZDF_OK) result = ReplyText(printer, kWhat, reply, id.version, "version", out.version, sizeof out.version);
+  if (result == ZDF_OK)
+    result = ReplyText(printer, kWhat, reply, id.version, "version", out.version, sizeof out.version);
   if (result == ZDF_OK) *identity = out;
   return result;
 }
@@ -162,8 +163,8 @@ int zdf_raw(zdf_printer* printer, const char* payload, unsigned char* reply, siz
   // The shortest frame, ESC 'P' ESC '\', and its terminating zero.
   constexpr std::size_t kLeast = 5;
   if (reply != nullptr && (size < kLeast || length == nullptr)) {
-    return Fail(printer, ZDF_E_ARGUMENT, "%s", length == nullptr ? "length: NULL with a reply buffer"
-                                                                : "size: a reply buffer holds at least 5 bytes");
+    return Fail(printer, ZDF_E_ARGUMENT, "%s",
+                length == nullptr ? "length: NULL with a reply buffer" : "size: a reply buffer holds at least 5 bytes");
   }
   static const char kWhat[] = "the raw command";
   int written = zdf::SendCommand(printer->core.GetLink(), converted);

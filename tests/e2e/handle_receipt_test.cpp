@@ -4,6 +4,8 @@
 // runs over a pty and over TCP.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -55,9 +57,9 @@ class HandleReceipt : public ::testing::TestWithParam<Link> {
       options.insert(options.end(), {"--tcp", "0"});
     }
     dfsim_ = std::make_unique<DfsimProcess>(options);
-    int result = GetParam() == Link::kPty ? zdf_open_serial(dfsim_->PtyPath().c_str(), 500, 0, &printer_)
-                                          : zdf_open_tcp("127.0.0.1", static_cast<unsigned>(dfsim_->TcpPort()), 500,
-                                                         0, &printer_);
+    int result = GetParam() == Link::kPty
+                     ? zdf_open_serial(dfsim_->PtyPath().c_str(), 500, 0, &printer_)
+                     : zdf_open_tcp("127.0.0.1", static_cast<unsigned>(dfsim_->TcpPort()), 500, 0, &printer_);
     ASSERT_EQ(result, ZDF_OK) << zdf_error_message(nullptr);
     ASSERT_NE(printer_, nullptr);
   }
@@ -70,8 +72,8 @@ class HandleReceipt : public ::testing::TestWithParam<Link> {
 TEST_P(HandleReceipt, PrintedWholeWithPolishTexts) {
   ASSERT_NO_FATAL_FAILURE(Start({"--clock", "2026-12-22T10:20:00"}));
   const char* header[] = {"ZAMÓWIENIE 17"};
-  zdf_item items[] = {{"HERBATA", "3", 'A', 115, 345, 0}, {"CHLEB ŻYTNI", "2", 'A', 350, 700, 50},
-                      {"MLEKO", "1", 'B', 229, 229, 0}};
+  zdf_item items[] = {
+      {"HERBATA", "3", 'A', 115, 345, 0}, {"CHLEB ŻYTNI", "2", 'A', 350, 700, 50}, {"MLEKO", "1", 'B', 229, 229, 0}};
   const char* thanks[] = {"DZIĘKUJEMY"};
   zdf_card_slip card{};
   card.card_name = "VISA";
@@ -152,8 +154,7 @@ TEST_P(HandleReceipt, LinkGoneRightAfterTheClosingIsUnknownAndNotResent) {
   EXPECT_NE(code, ZDF_OK);
   EXPECT_EQ(result.outcome, ZDF_RECEIPT_UNKNOWN) << zdf_error_message(printer_);
   EXPECT_EQ(result.step, ZDF_STEP_CLOSING);
-  EXPECT_NE(std::string(zdf_error_message(printer_)).find("check the printer before printing again"),
-            std::string::npos)
+  EXPECT_NE(std::string(zdf_error_message(printer_)).find("check the printer before printing again"), std::string::npos)
       << zdf_error_message(printer_);
   EXPECT_EQ(Count(dfsim_->Paper(), "SUMA PLN"), 1u) << dfsim_->Paper();
 }
@@ -246,6 +247,29 @@ TEST_P(HandleReceipt, BadCheckSumsAreMalformed) {
   std::string message = zdf_error_message(printer_);
   EXPECT_NE(message.find("malformed answer to \"#c\" (clock query): check sum"), std::string::npos) << message;
   EXPECT_NE(message.find("the answer: \\eP1#C"), std::string::npos) << message;
+}
+
+TEST_P(HandleReceipt, OpensAPortAsTheIniFileSaysIt) {
+  std::vector<std::string> options = {"--ini", "7"};
+  options.push_back(GetParam() == Link::kPty ? "--pty" : "--tcp");
+  if (GetParam() == Link::kTcp) options.push_back("0");
+  dfsim_ = std::make_unique<DfsimProcess>(options);
+  const std::string ini = dfsim_->Directory() + "/printers.ini";
+  std::string announced = dfsim_->Announcement();
+  std::FILE* file = std::fopen(ini.c_str(), "w");
+  ASSERT_NE(file, nullptr);
+  std::fputs(announced.substr(announced.find("[COM7]")).c_str(), file);
+  std::fclose(file);
+  ASSERT_EQ(setenv("ZORBIKDF_INI", ini.c_str(), 1), 0);
+  int opened = zdf_open_ini(7, &printer_);
+  unsetenv("ZORBIKDF_INI");
+  ASSERT_EQ(opened, ZDF_OK) << zdf_error_message(nullptr);
+  EXPECT_STREQ(zdf_printer_name(printer_), "COM7");
+  OneItemReceipt r;
+  zdf_receipt_result result{};
+  EXPECT_EQ(zdf_print_receipt(printer_, &r.receipt, &result), ZDF_OK) << zdf_error_message(printer_);
+  EXPECT_EQ(Count(dfsim_->Paper(), "SUMA PLN"), 1u);
+  std::remove(ini.c_str());
 }
 
 INSTANTIATE_TEST_SUITE_P(Links, HandleReceipt, ::testing::Values(Link::kPty, Link::kTcp),

@@ -19,9 +19,9 @@ using zdf_win_test::ExpectText;
 int main(int argc, char** argv) {
   int port = argc > 1 ? std::atoi(argv[1]) : 5;
   zdf_printer* printer = nullptr;
-  int opened = port == 6 && argc > 2 ? zdf_open_tcp("127.0.0.1", static_cast<unsigned>(std::atoi(argv[2])), 2000, 0,
-                                                    &printer)
-                                     : zdf_open_serial("COM5", 2000, 0, &printer);
+  int opened = port == 6 && argc > 2
+                   ? zdf_open_tcp("127.0.0.1", static_cast<unsigned>(std::atoi(argv[2])), 2000, 0, &printer)
+                   : zdf_open_serial("COM5", 2000, 0, &printer);
   Expect(opened, ZDF_OK, "open");
   if (opened != ZDF_OK) {
     std::printf("open: %s\n", zdf_error_message(nullptr));
