@@ -13,6 +13,7 @@ constexpr int kSchemaVersion = 1;
 // Another process holding the write lock finishes one state change in far
 // less; waiting longer would only hide a journal that is stuck.
 constexpr int kBusyTimeoutMs = 10000;
+constexpr int kRetryMs = 10;
 
 constexpr const char kSchema[] =
     "CREATE TABLE receipts("
@@ -125,10 +126,17 @@ bool Database::Open(const char* path, std::string* message) {
   }
   // WAL lets a reader list the journal while a till writes to it; FULL makes
   // each commit reach the disk before the commit returns.
+  // Switching a new file to WAL needs it alone; when another process is
+  // making the same new journal the switch reports "locked" at once, without
+  // the busy handler, so it is tried again within the same bound.
   bool walMode = false;
-  {
-    Statement wal(db_, "PRAGMA journal_mode=WAL");
-    walMode = wal.Ok() && wal.Step() == SQLITE_ROW && wal.Text(0) == "wal";
+  for (int waited = 0; !walMode && waited <= kBusyTimeoutMs; waited += kRetryMs) {
+    {
+      Statement wal(db_, "PRAGMA journal_mode=WAL");
+      walMode = wal.Ok() && wal.Step() == SQLITE_ROW && wal.Text(0) == "wal";
+      if (walMode || (wal.Error() & 0xFF) != SQLITE_BUSY) break;
+    }
+    sqlite3_sleep(kRetryMs);
   }
   if (!walMode || !Exec("PRAGMA synchronous=FULL") || !Exec("PRAGMA foreign_keys=ON")) {
     *message = std::string("cannot set up journal ") + path + ": " + LastError();

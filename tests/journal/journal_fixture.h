@@ -4,7 +4,10 @@
 #define ZORBIKDF_TESTS_JOURNAL_FIXTURE_H
 
 #include <sys/types.h>
+#include <unistd.h>
 
+#include <cstdio>
+#include <exception>
 #include <memory>
 #include <string>
 #include <vector>
@@ -43,17 +46,30 @@ class ScratchDir {
   std::string path_;
 };
 
-// Runs fn in a child process; its exit status (or 128 + signal).
-template <typename Fn>
-int InChild(Fn fn);
 pid_t Fork();
+
+// Runs fn in a child process, whose exit status is fn's result (99 when it
+// threw: the child never returns into the test runner).
+template <typename Fn>
+pid_t StartChild(Fn fn) {
+  pid_t pid = Fork();
+  if (pid == 0) {
+    int status = 99;
+    try {
+      status = fn();
+    } catch (const std::exception& e) {
+      std::fprintf(stderr, "child %d: %s\n", static_cast<int>(getpid()), e.what());
+    }
+    _exit(status);
+  }
+  return pid;
+}
+// The child's exit status, or 128 + the signal that ended it.
 int WaitExit(pid_t pid);
 
 template <typename Fn>
 int InChild(Fn fn) {
-  pid_t pid = Fork();
-  if (pid == 0) _exit(fn());
-  return WaitExit(pid);
+  return WaitExit(StartChild(fn));
 }
 
 }  // namespace journal_test

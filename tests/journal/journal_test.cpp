@@ -214,14 +214,13 @@ TEST_F(Journal, AReceiptResolvedAsNotPrintedIsPrintedOnTheNextCall) {
 // an operator would.  Exactly one receipt must be on the paper.
 void KillAfter(std::size_t after, const std::string& path) {
   DfsimProcess sim({"--tcp", "0", "--baud", "9600"});
-  pid_t child = Fork();
-  if (child == 0) {
+  pid_t child = StartChild([&] {
     zdf_printer* printer = OpenPrinter(sim);
     zdf_journal* journal = OpenJournal(path);
     SampleReceipt sample;
     zdf_print_receipt_once(printer, journal, "kill", &sample.receipt, nullptr, nullptr);
-    _exit(0);
-  }
+    return 0;
+  });
   auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
   while (sim.Received().size() < after && std::chrono::steady_clock::now() < deadline)
     std::this_thread::sleep_for(std::chrono::microseconds(200));
@@ -268,18 +267,16 @@ TEST_F(Journal, TwoProcessesWithOneJournalAndTheSameKeyPrintOneReceipt) {
   ASSERT_EQ(pipe(go), 0);
   std::vector<pid_t> children;
   for (const DfsimProcess* sim : {&first, &second}) {
-    pid_t child = Fork();
-    if (child == 0) {
+    children.push_back(StartChild([&] {
       zdf_printer* printer = OpenPrinter(*sim);
       zdf_journal* journal = OpenJournal(path);
       SampleReceipt sample;
       char start;
       close(go[1]);
-      if (read(go[0], &start, 1) < 0) _exit(90);
+      if (read(go[0], &start, 1) < 0) return 90;
       int rc = zdf_print_receipt_once(printer, journal, "shared", &sample.receipt, nullptr, nullptr);
-      _exit(rc == ZDF_OK ? 0 : rc == ZDF_E_IN_DOUBT ? 1 : 2);
-    }
-    children.push_back(child);
+      return rc == ZDF_OK ? 0 : rc == ZDF_E_IN_DOUBT ? 1 : 2;
+    }));
   }
   close(go[0]);
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
@@ -296,8 +293,7 @@ TEST_F(Journal, TwoProcessesWithOneJournalPrintTheirOwnReceipts) {
   int index = 0;
   for (const DfsimProcess* sim : {&first, &second}) {
     std::string key = "till-" + std::to_string(index++);
-    pid_t child = Fork();
-    if (child == 0) {
+    children.push_back(StartChild([&] {
       zdf_printer* printer = OpenPrinter(*sim);
       zdf_journal* journal = OpenJournal(path);
       SampleReceipt sample;
@@ -306,9 +302,8 @@ TEST_F(Journal, TwoProcessesWithOneJournalPrintTheirOwnReceipts) {
         std::string k = key + "/" + std::to_string(i);
         failures += zdf_print_receipt_once(printer, journal, k.c_str(), &sample.receipt, nullptr, nullptr) != ZDF_OK;
       }
-      _exit(failures);
-    }
-    children.push_back(child);
+      return failures;
+    }));
   }
   EXPECT_EQ(WaitExit(children[0]), 0);
   EXPECT_EQ(WaitExit(children[1]), 0);
