@@ -252,6 +252,14 @@ struct NoTexts {
   int check(Note&) const noexcept { return ZDF_OK; }
 };
 
+// The first refusal among the parts of a call, in order, or ZDF_OK.
+template <typename... Parts>
+int check_all(Note& note, const Parts&... parts) noexcept {
+  int result = ZDF_OK;
+  ((result = result == ZDF_OK ? parts.check(note) : result), ...);
+  return result;
+}
+
 }  // namespace detail
 
 // The library's version at run time, and the Polish description of a printer
@@ -487,10 +495,7 @@ class CClosing {
     value_.discount = closing.discount;
   }
   const zdf_closing& get() const noexcept { return value_; }
-  int check(Note& note) const noexcept {
-    if (int result = texts_.check(note)) return result;
-    return lines_.check(note);
-  }
+  int check(Note& note) const noexcept { return check_all(note, texts_, lines_); }
 
  private:
   CLines lines_;
@@ -516,12 +521,7 @@ class CReceipt {
     value_.card = receipt.card ? &card_ : nullptr;
   }
   const zdf_receipt* get() const noexcept { return &value_; }
-  int check(Note& note) const noexcept {
-    if (int result = header_.check(note)) return result;
-    if (int result = items_.check(note)) return result;
-    if (int result = texts_.check(note)) return result;
-    return closing_.check(note);
-  }
+  int check(Note& note) const noexcept { return check_all(note, header_, items_, texts_, closing_); }
 
  private:
   CLines header_;
@@ -552,10 +552,7 @@ class CExtendedEnd {
     }
   }
   const zdf_extended_end* get() const noexcept { return &value_; }
-  int check(Note& note) const noexcept {
-    if (int result = texts_.check(note)) return result;
-    return lines_.check(note);
-  }
+  int check(Note& note) const noexcept { return check_all(note, texts_, lines_); }
 
  private:
   CLines lines_;
@@ -592,12 +589,7 @@ class CShiftReport {
     copy(report.sums37, value_.sums37);
   }
   const zdf_shift_report* get() const noexcept { return &value_; }
-  int check(Note& note) const noexcept {
-    if (int result = texts_.check(note)) return result;
-    if (int result = group1_.check(note)) return result;
-    if (int result = group2_.check(note)) return result;
-    return group3_.check(note);
-  }
+  int check(Note& note) const noexcept { return check_all(note, texts_, group1_, group2_, group3_); }
 
  private:
   template <std::size_t N>
@@ -1015,7 +1007,7 @@ class Printer {
   static Printer open(std::error_code& error, const Parts& parts, Open&& call) noexcept {
     detail::Note& note = detail::open_note();
     note.clear();
-    int result = parts.check(note);
+    int result = detail::check_all(note, parts);
     zdf_printer* handle = nullptr;
     if (result == ZDF_OK) result = call(&handle);
     error = detail::to_error(result);
@@ -1031,9 +1023,7 @@ class Printer {
       note_.set("no printer is open on this object");
       return detail::to_error(ZDF_E_NOT_CONNECTED);
     }
-    int result = ZDF_OK;
-    ((result = result == ZDF_OK ? parts.check(note_) : result), ...);
-    if (result != ZDF_OK) return detail::to_error(result);
+    if (int refused = detail::check_all(note_, parts...)) return detail::to_error(refused);
     return detail::to_error(call());
   }
 
