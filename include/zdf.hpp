@@ -229,7 +229,6 @@ class TextCheck {
       what_ = what;
     }
   }
-  void add(const std::string& text, const char* what) noexcept { add(text, nullptr, npos, what); }
   int check(Note& note) const noexcept {
     if (!found_) return ZDF_OK;
     char index[32] = "";
@@ -442,17 +441,18 @@ inline zdf_datetime to_c(const Clock& c) noexcept {
   return zdf_datetime{c.year, c.month, c.day, c.hour, c.minute, c.second};
 }
 
-inline zdf_card_slip to_c(const CardSlip& s, TextCheck& texts) noexcept {
-  texts.add(s.till, "card", TextCheck::npos, "till");
-  texts.add(s.cashier, "card", TextCheck::npos, "cashier");
-  texts.add(s.receipt_number, "card", TextCheck::npos, "receipt_number");
-  texts.add(s.party, "card", TextCheck::npos, "party");
-  texts.add(s.terminal, "card", TextCheck::npos, "terminal");
-  texts.add(s.card_name, "card", TextCheck::npos, "card_name");
-  texts.add(s.card_number, "card", TextCheck::npos, "card_number");
-  texts.add(s.expiry_month, "card", TextCheck::npos, "expiry_month");
-  texts.add(s.expiry_year, "card", TextCheck::npos, "expiry_year");
-  texts.add(s.authorisation, "card", TextCheck::npos, "authorisation");
+// group names the slip in messages: "card", or "receipt.card" inside a receipt.
+inline zdf_card_slip to_c(const CardSlip& s, TextCheck& texts, const char* group) noexcept {
+  texts.add(s.till, group, TextCheck::npos, "till");
+  texts.add(s.cashier, group, TextCheck::npos, "cashier");
+  texts.add(s.receipt_number, group, TextCheck::npos, "receipt_number");
+  texts.add(s.party, group, TextCheck::npos, "party");
+  texts.add(s.terminal, group, TextCheck::npos, "terminal");
+  texts.add(s.card_name, group, TextCheck::npos, "card_name");
+  texts.add(s.card_number, group, TextCheck::npos, "card_number");
+  texts.add(s.expiry_month, group, TextCheck::npos, "expiry_month");
+  texts.add(s.expiry_year, group, TextCheck::npos, "expiry_year");
+  texts.add(s.authorisation, group, TextCheck::npos, "authorisation");
   zdf_card_slip c{};
   c.stored = s.stored ? 1 : 0;
   c.number1 = s.number1;
@@ -471,9 +471,9 @@ inline zdf_card_slip to_c(const CardSlip& s, TextCheck& texts) noexcept {
   return c;
 }
 
-// index: the item's place in a receipt, TextCheck::npos for a single item.
-inline zdf_item to_c(const Item& item, TextCheck& texts, std::size_t index) noexcept {
-  const char* group = index == TextCheck::npos ? "item" : "items";
+// group and index name the item in messages: "item", or "receipt.items" and
+// the item's place.
+inline zdf_item to_c(const Item& item, TextCheck& texts, const char* group, std::size_t index) noexcept {
   texts.add(item.name, group, index, "name");
   texts.add(item.quantity, group, index, "quantity");
   return zdf_item{item.name.c_str(), item.quantity.c_str(), item.rate, item.price, item.gross, item.discount};
@@ -482,8 +482,9 @@ inline zdf_item to_c(const Item& item, TextCheck& texts, std::size_t index) noex
 // A Closing as zdf.h takes it; the lines stay owned by the Closing.
 class CClosing {
  public:
-  explicit CClosing(const Closing& closing) noexcept : lines_(closing.extra_lines, "closing.extra_lines") {
-    texts_.add(closing.cashier, "closing", TextCheck::npos, "cashier");
+  // group and lines name the closing and its extra lines in messages.
+  CClosing(const Closing& closing, const char* group, const char* lines) noexcept : lines_(closing.extra_lines, lines) {
+    texts_.add(closing.cashier, group, TextCheck::npos, "cashier");
     value_.number = closing.number;
     value_.number3 = closing.number3;
     value_.number5 = closing.number5;
@@ -507,12 +508,12 @@ class CClosing {
 class CReceipt {
  public:
   explicit CReceipt(const Receipt& receipt) noexcept
-      : header_(receipt.header_lines, "header_lines"), items_(receipt.items.size(), "items"),
-        closing_(receipt.closing) {
+      : header_(receipt.header_lines, "receipt.header_lines"), items_(receipt.items.size(), "receipt.items"),
+        closing_(receipt.closing, "receipt.closing", "receipt.closing.extra_lines") {
     if (items_.allocated()) {
-      for (std::size_t i = 0; i < receipt.items.size(); ++i) items_[i] = to_c(receipt.items[i], texts_, i);
+      for (std::size_t i = 0; i < receipt.items.size(); ++i) items_[i] = to_c(receipt.items[i], texts_, "receipt.items", i);
     }
-    if (receipt.card) card_ = to_c(*receipt.card, texts_);
+    if (receipt.card) card_ = to_c(*receipt.card, texts_, "receipt.card");
     value_.header_lines = header_.data();
     value_.header_line_count = header_.size();
     value_.items = items_.data();
@@ -534,10 +535,10 @@ class CReceipt {
 
 class CExtendedEnd {
  public:
-  explicit CExtendedEnd(const ExtendedEnd& end) noexcept : lines_(end.lines, "lines") {
-    texts_.add(end.cashier, "cashier");
+  explicit CExtendedEnd(const ExtendedEnd& end) noexcept : lines_(end.lines, "end.lines") {
+    texts_.add(end.cashier, "end", TextCheck::npos, "cashier");
     for (std::size_t i = 0; i < 3; ++i) {
-      texts_.add(end.texts[i], "texts", i, "");
+      texts_.add(end.texts[i], "end.texts", i, "");
       value_.numbers[i] = end.numbers[i];
       value_.texts[i] = end.texts[i].c_str();
     }
@@ -563,9 +564,10 @@ class CExtendedEnd {
 class CShiftReport {
  public:
   explicit CShiftReport(const ShiftReport& report) noexcept
-      : group1_(report.group1, "group1"), group2_(report.group2, "group2"), group3_(report.group3, "group3") {
-    texts_.add(report.shift, "shift");
-    texts_.add(report.cashier, "cashier");
+      : group1_(report.group1, "report.group1"), group2_(report.group2, "report.group2"),
+        group3_(report.group3, "report.group3") {
+    texts_.add(report.shift, "report", TextCheck::npos, "shift");
+    texts_.add(report.cashier, "report", TextCheck::npos, "cashier");
     value_.shift = report.shift.c_str();
     value_.cashier = report.cashier.c_str();
     value_.group1 = group1_.data();
@@ -575,12 +577,12 @@ class CShiftReport {
     value_.group3 = group3_.data();
     value_.group3_count = group3_.size();
     for (std::size_t i = 0; i < 2; ++i) {
-      texts_.add(report.text15[i], "text15", i, "");
+      texts_.add(report.text15[i], "report.text15", i, "");
       value_.text15[i] = report.text15[i].c_str();
       value_.sums12[i] = report.sums12[i];
     }
     for (std::size_t i = 0; i < 3; ++i) {
-      texts_.add(report.text5[i], "text5", i, "");
+      texts_.add(report.text5[i], "report.text5", i, "");
       value_.text5[i] = report.text5[i].c_str();
     }
     copy(report.list1, value_.list1);
@@ -776,14 +778,14 @@ class Printer {
   }
   [[nodiscard]] std::error_code receipt_item(unsigned line, const Item& item) noexcept {
     detail::TextCheck texts;
-    zdf_item c = detail::to_c(item, texts, detail::TextCheck::npos);
+    zdf_item c = detail::to_c(item, texts, "item", detail::TextCheck::npos);
     return run([&] { return zdf_receipt_item(handle_, line, &c); }, texts);
   }
   [[nodiscard]] std::error_code receipt_cancel() noexcept {
     return run([&] { return zdf_receipt_cancel(handle_); });
   }
   [[nodiscard]] std::error_code receipt_close(const Closing& closing) noexcept {
-    detail::CClosing c(closing);
+    detail::CClosing c(closing, "closing", "closing.extra_lines");
     return run([&] { return zdf_receipt_close(handle_, &c.get()); }, c);
   }
   [[nodiscard]] std::error_code receipt_end_extended(const ExtendedEnd& end) noexcept {
@@ -792,7 +794,7 @@ class Printer {
   }
   [[nodiscard]] std::error_code card(const CardSlip& slip) noexcept {
     detail::TextCheck texts;
-    zdf_card_slip c = detail::to_c(slip, texts);
+    zdf_card_slip c = detail::to_c(slip, texts, "card");
     return run([&] { return zdf_card(handle_, &c); }, texts);
   }
 

@@ -234,16 +234,16 @@ TEST(Receipt, TextWithAZeroByteIsRefusedNamingItAndNothingIsSent) {
     void (*spoil)(zdf::Receipt&);
     const char* message;
   } cases[] = {
-      {[](zdf::Receipt& r) { r.header_lines[0] = "Zam\0wienie"s; }, "header_lines[0] holds a zero byte"},
-      {[](zdf::Receipt& r) { r.items[1].name = "Mas\0o"s; }, "items[1].name holds a zero byte"},
-      {[](zdf::Receipt& r) { r.items[0].quantity = "2\0"s; }, "items[0].quantity holds a zero byte"},
-      {[](zdf::Receipt& r) { r.closing.cashier = "KASA\0"s; }, "closing.cashier holds a zero byte"},
-      {[](zdf::Receipt& r) { r.closing.extra_lines[0] = "\0"s; }, "closing.extra_lines[0] holds a zero byte"},
+      {[](zdf::Receipt& r) { r.header_lines[0] = "Zam\0wienie"s; }, "receipt.header_lines[0] holds a zero byte"},
+      {[](zdf::Receipt& r) { r.items[1].name = "Mas\0o"s; }, "receipt.items[1].name holds a zero byte"},
+      {[](zdf::Receipt& r) { r.items[0].quantity = "2\0"s; }, "receipt.items[0].quantity holds a zero byte"},
+      {[](zdf::Receipt& r) { r.closing.cashier = "KASA\0"s; }, "receipt.closing.cashier holds a zero byte"},
+      {[](zdf::Receipt& r) { r.closing.extra_lines[0] = "\0"s; }, "receipt.closing.extra_lines[0] holds a zero byte"},
       {[](zdf::Receipt& r) {
          r.card = zdf::CardSlip{};
          r.card->party = "Jan\0Kowalski"s;
        },
-       "card.party holds a zero byte"},
+       "receipt.card.party holds a zero byte"},
   };
   DfsimProcess sim({"--pty"});
   Wire wire;  // outlives the printer that traces into it
