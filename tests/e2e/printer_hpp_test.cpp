@@ -1,8 +1,12 @@
 // zdf.hpp against dfsim over a real pty and real sockets on 127.0.0.1: the
 // Printer's ownership, its error codes, the receipt value type and the query
 // structs.
+#include <stdlib.h>
+
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <fstream>
 #include <string>
 #include <system_error>
 #include <utility>
@@ -167,6 +171,25 @@ TEST(PrinterOpen, RefusedConnectionLeavesAnEmptyPrinterAndNamesTheServer) {
   EXPECT_EQ(error, ZDF_E_ARGUMENT);
   EXPECT_FALSE(cut.is_open());
   EXPECT_EQ(zdf::Printer::open_message(), "host holds a zero byte");
+}
+
+TEST(PrinterOpen, IniPortIsTheDeviceTheFileNames) {
+  DfsimProcess sim({"--pty"});
+  const std::string ini = sim.Directory() + "/ZORBIKDF.INI";
+  {
+    std::ofstream file(ini);
+    file << "[COM7]\nDevice=" << sim.PtyPath() << "\n";
+  }
+  ASSERT_EQ(setenv("ZORBIKDF_INI", ini.c_str(), 1), 0);
+  std::error_code error;
+  zdf::Printer printer = zdf::Printer::Ini(7, error);
+  EXPECT_FALSE(error) << error.message() << ": " << zdf::Printer::open_message();
+  zdf::ReceiptResult result;
+  EXPECT_FALSE(printer.print(Sale(), result)) << printer.last_message();
+  EXPECT_EQ(Count(sim.Paper(), "Chleb żytni"), 1u) << sim.Paper();
+  printer.close();
+  std::remove(ini.c_str());
+  unsetenv("ZORBIKDF_INI");
 }
 
 TEST(Receipt, ValueWithACardSlipIsPrintedWhole) {
