@@ -31,7 +31,7 @@ static zdf_printer* open_printer(const char* where) {
   } else {
     port = strtoul(colon + 1, &end, 10);
     if ((size_t)(colon - where) >= sizeof host || end == colon + 1 || *end != '\0' || port > 65535) {
-      printf("%s: not HOST:PORT with a port number up to 65535\n", where);
+      printf("%s: cannot open: not HOST:PORT with a port number up to 65535\n", where);
       return NULL;
     }
     memcpy(host, where, (size_t)(colon - where));

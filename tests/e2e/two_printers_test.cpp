@@ -54,12 +54,16 @@ ProgramRun RunProgram(const std::string& program, const std::vector<std::string>
     run.output.append(buffer, static_cast<std::size_t>(n));
   }
   close(pipe_fds[0]);
+  // Its output ended; it may still be on its way out.
   int status = 0;
-  if (waitpid(pid, &status, WNOHANG) == 0) {
-    kill(pid, SIGKILL);
-    waitpid(pid, &status, 0);
-    run.output += "\n(killed after " + std::to_string(timeout_ms) + " ms)";
-    return run;
+  while (waitpid(pid, &status, WNOHANG) == 0) {
+    if (std::chrono::steady_clock::now() >= deadline) {
+      kill(pid, SIGKILL);
+      waitpid(pid, &status, 0);
+      run.output += "\n(killed after " + std::to_string(timeout_ms) + " ms)";
+      return run;
+    }
+    usleep(5000);
   }
   run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   return run;
@@ -129,7 +133,7 @@ TEST_P(TwoPrinters, WrongUseIsToldAndTouchesNoPrinter) {
   EXPECT_NE(usage.output.find("usage:"), std::string::npos) << usage.output;
   ProgramRun bad_port = RunProgram(GetParam(), {"127.0.0.1:99999", serial.PtyPath()});
   EXPECT_EQ(bad_port.status, 1) << bad_port.output;
-  EXPECT_NE(bad_port.output.find("127.0.0.1:99999: not HOST:PORT"), std::string::npos) << bad_port.output;
+  EXPECT_NE(bad_port.output.find("127.0.0.1:99999: cannot open: not HOST:PORT"), std::string::npos) << bad_port.output;
   EXPECT_EQ(Count(serial.Paper(), "PARAGON NIEFISKALNY"), 1u) << serial.Paper();
 }
 
