@@ -80,6 +80,8 @@ std::string Report(const zdf::Printer& printer, std::error_code error, const zdf
              std::string(zdf::describe(result.printer_error)) + "); the receipt was cancelled";
     case zdf::Outcome::not_started:
       return name + ": not started: " + error.message() + ": " + std::string(printer.last_message());
+    case zdf::Outcome::interrupted:
+      return name + ": interrupted, no receipt printed: " + error.message() + ": " + std::string(printer.last_message());
     case zdf::Outcome::unknown:
       // Never print it again blindly: it may have been printed already.
       return name + ": the closing was sent, its verdict is unknown (" + std::string(printer.last_message()) +

@@ -59,6 +59,7 @@ class Category final : public std::error_category {
       case ZDF_E_MALFORMED_REPLY: return std::errc::bad_message;
       case ZDF_E_NO_MEMORY: return std::errc::not_enough_memory;
       case ZDF_E_UNSUPPORTED: return std::errc::not_supported;
+      case ZDF_E_STOPPED: return std::errc::operation_canceled;
       default: return std::error_condition(value, *this);
     }
   }
@@ -310,9 +311,10 @@ struct Identity {
 
 struct FiscalStatus {
   std::array<unsigned char, 8> fields{};  // the status numbers 1-4 and 6-9 of the reply
-  std::vector<Amount> totals;             // per rate, one for each rate the reply lists
+  std::vector<Amount> rates;              // the tax rates the reply lists, in hundredths of a percent
   long counter = 0;                       // the receipt counter
-  std::vector<Amount> rates;              // one more entry than totals
+  std::vector<Amount> totals;             // in grosze, one per rate
+  Amount totals_sum = 0;                  // the sum of the totals, as the reply gives it
   Amount cash = 0;                        // the last amount of the reply
   std::string final_text;                 // its 10 or 11 final characters
 };
@@ -373,7 +375,9 @@ enum class Outcome {
   printed = ZDF_RECEIPT_PRINTED,
   refused = ZDF_RECEIPT_REFUSED,          // a step was refused; the open receipt was cancelled
   not_started = ZDF_RECEIPT_NOT_STARTED,  // nothing reached the printer
-  unknown = ZDF_RECEIPT_UNKNOWN           // the closing was written, its verdict is unknown: never print it again blindly
+  unknown = ZDF_RECEIPT_UNKNOWN,          // the closing was written, its verdict is unknown: never print it again blindly
+  interrupted = ZDF_RECEIPT_INTERRUPTED   // the link failed or the observer stopped between header and closing:
+                                          // no receipt was printed (the open one was cancelled where the link allowed)
 };
 
 enum class Step {
@@ -397,7 +401,8 @@ struct ReceiptResult {
 class ReceiptObserver {
  public:
   virtual ~ReceiptObserver() = default;
-  // Before a step's frame is written; false stops the receipt there.
+  // Before a step's frame is written; false stops the receipt there and
+  // print() returns ZDF_E_STOPPED (see zdf.h for the outcome at each step).
   virtual bool before_step(Step, std::size_t /*item*/) noexcept { return true; }
   // After the step's verdict: empty, refused with the printer's error number,
   // or the link's error.
@@ -742,7 +747,8 @@ class Printer {
 
   // ---- A receipt in one call ----
   // Checks the receipt, then sends it with a verdict after every command.
-  // Empty only when printed; result tells the outcome in every case.
+  // Empty only when printed with its card slip; result tells the outcome in
+  // every case (a failed card slip leaves the receipt printed, step card).
   [[nodiscard]] std::error_code print(const Receipt& receipt, ReceiptResult& result,
                                       ReceiptObserver* observer = nullptr) noexcept {
     result = ReceiptResult{};
@@ -930,9 +936,10 @@ class Printer {
       if (result == ZDF_OK) {
         std::size_t count = c.rate_count < 7 ? c.rate_count : 7;
         for (std::size_t i = 0; i < 8; ++i) status.fields[i] = c.fields[i];
-        status.totals.assign(c.totals, c.totals + count);
+        status.rates.assign(c.rates, c.rates + count);
         status.counter = c.counter;
-        status.rates.assign(c.rates, c.rates + count + 1);
+        status.totals.assign(c.totals, c.totals + count);
+        status.totals_sum = c.totals[count];
         status.cash = c.cash;
         const void* end = std::memchr(c.final_text, '\0', sizeof c.final_text);
         status.final_text.assign(c.final_text, end != nullptr ? static_cast<const char*>(end) - c.final_text

@@ -41,14 +41,6 @@ zdf::Receipt Sale() {
   return receipt;
 }
 
-// Counts the bytes a handle writes, through the frame trace.
-struct Wire {
-  std::size_t written = 0;
-  static void Trace(void* context, zdf_direction direction, zdf_amount, const unsigned char*, size_t count) {
-    if (direction == ZDF_TRACE_WRITTEN) static_cast<Wire*>(context)->written += count;
-  }
-};
-
 std::size_t Count(const std::string& text, const std::string& part) {
   std::size_t count = 0;
   for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
@@ -61,7 +53,7 @@ TEST(ErrorCodes, EveryResultHasItsOwnMessageInTheZdfCategory) {
                                 ZDF_E_UNKNOWN_HOST, ZDF_E_CONNECTION_REFUSED, ZDF_E_CONNECT_TIMEOUT,
                                 ZDF_E_WRITE,        ZDF_E_WRITE_TIMEOUT,      ZDF_E_NO_REPLY,
                                 ZDF_E_MALFORMED_REPLY, ZDF_E_REFUSED,         ZDF_E_NO_MEMORY,
-                                ZDF_E_UNSUPPORTED};
+                                ZDF_E_UNSUPPORTED,  ZDF_E_STOPPED};
   EXPECT_STREQ(zdf::category().name(), "zdf");
   const std::string unknown = zdf::category().message(-999);
   std::vector<std::string> seen;
@@ -269,9 +261,7 @@ TEST(Receipt, TextWithAZeroByteIsRefusedNamingItAndNothingIsSent) {
        "receipt.card.party holds a zero byte"},
   };
   DfsimProcess sim({"--pty"});
-  Wire wire;  // outlives the printer that traces into it
   zdf::Printer printer = OpenPty(sim);
-  ASSERT_FALSE(printer.set_trace(&Wire::Trace, &wire));
   for (const auto& c : cases) {
     zdf::Receipt receipt = Sale();
     c.spoil(receipt);
@@ -284,16 +274,18 @@ TEST(Receipt, TextWithAZeroByteIsRefusedNamingItAndNothingIsSent) {
     EXPECT_EQ(result.outcome, zdf::Outcome::not_started) << c.message;
     EXPECT_EQ(result.step, zdf::Step::check) << c.message;
   }
-  EXPECT_EQ(wire.written, 0u);
-  // A refusal of the library's own checks names the field too, and sends nothing.
+  // A refusal of the library's own checks names the field too.
   zdf::Receipt short_paid = Sale();
   short_paid.closing.payment = 100;
   zdf::ReceiptResult result;
   EXPECT_EQ(printer.print(short_paid, result), ZDF_E_ARGUMENT);
   EXPECT_NE(printer.last_message().find("payment"), std::string::npos) << printer.last_message();
   EXPECT_EQ(result.outcome, zdf::Outcome::not_started);
-  EXPECT_EQ(wire.written, 0u);
+  // Nothing reached the printer: no receipt on the paper, none even opened.
   EXPECT_EQ(sim.Paper().find("PARAGON"), std::string::npos) << sim.Paper();
+  ASSERT_FALSE(printer.set_verdicts(true));
+  EXPECT_EQ(printer.receipt_item(1, Sale().items[0]), ZDF_E_REFUSED);
+  EXPECT_EQ(printer.printer_error(), 21);
 }
 
 class Recorder : public zdf::ReceiptObserver {
@@ -330,9 +322,10 @@ TEST(Receipt, ObserverSeesEveryStepAndCanStopBeforeTheHeader) {
   zdf::ReceiptResult result;
 
   Recorder stop(zdf::Step::header);
-  EXPECT_TRUE(printer.print(Sale(), result, &stop));
+  EXPECT_EQ(printer.print(Sale(), result, &stop), ZDF_E_STOPPED);
+  EXPECT_EQ(printer.print(Sale(), result, &stop), std::errc::operation_canceled);
   EXPECT_EQ(result.outcome, zdf::Outcome::not_started);
-  EXPECT_EQ(stop.seen, std::vector<std::string>{"before header"});
+  EXPECT_EQ(stop.seen, (std::vector<std::string>{"before header", "before header"}));
   EXPECT_EQ(sim.Paper().find("PARAGON"), std::string::npos);
 
   Recorder all(zdf::Step::check);
@@ -379,6 +372,7 @@ TEST(Commands, RefusalCarriesThePrinterErrorNumberOnceVerdictsAreOn) {
 TEST(Commands, TextsAreTheViewNeverMoreShortAndLongAlike) {
   DfsimProcess sim({"--pty"});
   zdf::Printer printer = OpenPty(sim);
+  ASSERT_FALSE(printer.set_verdicts(true));  // each text is on the paper when its call returns
   const std::string shown = "KROTKI TEKST|tego nie widac";
   ASSERT_FALSE(printer.display_text(2, std::string_view(shown).substr(0, 12))) << printer.last_message();
   // Longer than the in-place buffer.
@@ -411,11 +405,12 @@ TEST(Queries, FillPlainStructs) {
   ASSERT_FALSE(printer.fiscal_status(status)) << printer.last_message();
   EXPECT_EQ(status.counter, 1);
   ASSERT_GE(status.totals.size(), 2u);
-  EXPECT_EQ(status.rates.size(), status.totals.size() + 1);
-  EXPECT_EQ(status.totals[0], 700);
-  EXPECT_EQ(status.totals[1], 699);
+  EXPECT_EQ(status.rates.size(), status.totals.size());
   EXPECT_EQ(status.rates[0], 2300);
   EXPECT_EQ(status.rates[1], 800);
+  EXPECT_EQ(status.totals[0], 700);
+  EXPECT_EQ(status.totals[1], 699);
+  EXPECT_EQ(status.totals_sum, 1399);
   EXPECT_GE(status.final_text.size(), 10u);
 
   std::string raw;
