@@ -148,11 +148,23 @@ TEST_P(HandleReceipt, LinkGoneRightAfterTheClosingIsUnknownAndNotResent) {
   // write would reconnect, the printer falls silent instead.
   const std::string after = std::to_string(BytesThroughClosing());
   ASSERT_NO_FATAL_FAILURE(Start({GetParam() == Link::kPty ? "--hangup-after" : "--silent-after", after}));
+  std::string written;
+  auto keep = [](void* context, zdf_direction direction, zdf_amount, const unsigned char* bytes, size_t count) {
+    if (direction == ZDF_TRACE_WRITTEN)
+      static_cast<std::string*>(context)->append(reinterpret_cast<const char*>(bytes), count);
+  };
+  ASSERT_EQ(zdf_set_trace(printer_, keep, &written), ZDF_OK);
   OneItemReceipt r;
   zdf_receipt_result result{};
   int code = zdf_print_receipt(printer_, &r.receipt, &result);
   EXPECT_NE(code, ZDF_OK);
   EXPECT_EQ(result.outcome, ZDF_RECEIPT_UNKNOWN) << zdf_error_message(printer_);
+  // The closing went out once, and nothing but its enquiry after it
+  const std::string closing = Frame("1;1$eKASA\r10/7/");
+  EXPECT_EQ(Count(written, closing), 1u) << dfsim_test::Hex(written);
+  // (The hang-up may come before the enquiry went out.)
+  const std::string rest = written.substr(written.find(closing) + closing.size());
+  EXPECT_TRUE(rest == "\x05" || rest.empty()) << dfsim_test::Hex(written);
   EXPECT_EQ(result.step, ZDF_STEP_CLOSING);
   EXPECT_NE(std::string(zdf_error_message(printer_)).find("check the printer before printing again"), std::string::npos)
       << zdf_error_message(printer_);
