@@ -238,6 +238,33 @@ TEST_P(HandleReceipt, QueriesReadBackWhatThePrinterHolds) {
   EXPECT_EQ(number, 0);
 }
 
+TEST_P(HandleReceipt, RawCommandsAndTheUnaskedErrorStatus) {
+  ASSERT_NO_FATAL_FAILURE(Start({}));
+  unsigned char raw[300];
+  size_t length = 0;
+  EXPECT_EQ(zdf_fiscal_status_raw(printer_, raw, 100, &length), ZDF_E_ARGUMENT);
+  ASSERT_EQ(zdf_fiscal_status_raw(printer_, raw, sizeof raw, &length), ZDF_OK) << zdf_error_message(printer_);
+  const std::string status(reinterpret_cast<const char*>(raw), length);
+  EXPECT_EQ(status.substr(0, 5), "\x1BP0#X") << dfsim_test::Hex(status);
+  EXPECT_EQ(status.substr(status.size() - 2), "\x1B\\");
+  // A command of the application's own, with its verdict, and one with its reply.
+  ASSERT_EQ(zdf_set_verdicts(printer_, 1), ZDF_OK);
+  EXPECT_EQ(zdf_raw(printer_, "1#l", nullptr, 0, nullptr), ZDF_OK) << zdf_error_message(printer_);
+  EXPECT_EQ(zdf_raw(printer_, "1#q", nullptr, 0, nullptr), ZDF_E_REFUSED);
+  ASSERT_EQ(zdf_raw(printer_, "3#e", raw, sizeof raw, &length), ZDF_OK) << zdf_error_message(printer_);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(raw), length), Frame("3#Z01"));
+  // In error mode 3 a refused command is followed by the printer's status frame, unasked.
+  ASSERT_EQ(zdf_set_verdicts(printer_, 0), ZDF_OK);
+  zdf_item bread{"CHLEB", "1", 'A', 100, 100, 0};
+  ASSERT_EQ(zdf_receipt_item(printer_, 1, &bread), ZDF_OK);
+  unsigned number = 0;
+  char c1 = 0, c2 = 0;
+  ASSERT_EQ(zdf_error_status_read(printer_, &number, &c1, &c2), ZDF_OK) << zdf_error_message(printer_);
+  EXPECT_EQ(number, 21u);
+  EXPECT_EQ(c1, '0');
+  EXPECT_EQ(c2, '0');
+}
+
 TEST_P(HandleReceipt, AGarbledLineIsNeverExecuted) {
   ASSERT_NO_FATAL_FAILURE(Start({"--garble"}));
   EXPECT_EQ(zdf_verdict(printer_), ZDF_E_MALFORMED_REPLY);
