@@ -44,15 +44,12 @@ static zdf_printer* open_printer(const char* where) {
 
 /* The step a receipt ended at, as "item 2" or "the closing". */
 static void describe_step(const zdf_receipt_result* result, char* text, size_t size) {
-  switch (result->step) {
-    case ZDF_STEP_CHECK: snprintf(text, size, "the check"); return;
-    case ZDF_STEP_HEADER: snprintf(text, size, "the header"); return;
-    case ZDF_STEP_ITEM: snprintf(text, size, "item %lu", (unsigned long)result->item + 1); return;
-    case ZDF_STEP_CLOSING: snprintf(text, size, "the closing"); return;
-    case ZDF_STEP_CARD: snprintf(text, size, "the card slip"); return;
-    case ZDF_STEP_CANCEL: snprintf(text, size, "the cancel"); return;
+  static const char* const names[] = {"the check", "the header", "item", "the closing", "the card slip", "the cancel"};
+  if (result->step == ZDF_STEP_ITEM) {
+    snprintf(text, size, "item %lu", (unsigned long)result->item + 1);
+  } else {
+    snprintf(text, size, "%s", (size_t)result->step < sizeof names / sizeof names[0] ? names[result->step] : "a step");
   }
-  snprintf(text, size, "a step");
 }
 
 /* The same sale on every till; only the header line names the till. */
@@ -94,8 +91,8 @@ static int print_sale(zdf_printer* printer, const char* till) {
       return 1;
     case ZDF_RECEIPT_REFUSED:
       describe_step(&result, step, sizeof step);
-      printf("%s: %s refused with the printer's error %d (%s); the receipt was cancelled\n",
-             zdf_printer_name(printer), step, result.printer_error, zdf_describe(result.printer_error));
+      printf("%s: %s refused with the printer's error %d (%s); the receipt was cancelled\n", zdf_printer_name(printer),
+             step, result.printer_error, zdf_describe(result.printer_error));
       return 0;
     case ZDF_RECEIPT_NOT_STARTED:
       printf("%s: not started: %s\n", zdf_printer_name(printer), zdf_error_message(printer));

@@ -58,12 +58,18 @@ zdf::Receipt Sale(std::string till) {
 // The step a receipt ended at, as "item 2" or "the closing".
 std::string StepName(const zdf::ReceiptResult& result) {
   switch (result.step) {
-    case zdf::Step::check: return "the check";
-    case zdf::Step::header: return "the header";
-    case zdf::Step::item: return "item " + std::to_string(result.item + 1);
-    case zdf::Step::closing: return "the closing";
-    case zdf::Step::card: return "the card slip";
-    case zdf::Step::cancel: return "the cancel";
+    case zdf::Step::check:
+      return "the check";
+    case zdf::Step::header:
+      return "the header";
+    case zdf::Step::item:
+      return "item " + std::to_string(result.item + 1);
+    case zdf::Step::closing:
+      return "the closing";
+    case zdf::Step::card:
+      return "the card slip";
+    case zdf::Step::cancel:
+      return "the cancel";
   }
   return "a step";
 }
@@ -76,12 +82,13 @@ std::string Report(const zdf::Printer& printer, std::error_code error, const zdf
       return name + ": printed";
     case zdf::Outcome::refused:
       return name + ": " + StepName(result) + " refused with the printer's error " +
-             std::to_string(result.printer_error) + " (" +
-             std::string(zdf::describe(result.printer_error)) + "); the receipt was cancelled";
+             std::to_string(result.printer_error) + " (" + std::string(zdf::describe(result.printer_error)) +
+             "); the receipt was cancelled";
     case zdf::Outcome::not_started:
       return name + ": not started: " + error.message() + ": " + std::string(printer.last_message());
     case zdf::Outcome::interrupted:
-      return name + ": interrupted, no receipt printed: " + error.message() + ": " + std::string(printer.last_message());
+      return name + ": interrupted, no receipt printed: " + error.message() + ": " +
+             std::string(printer.last_message());
     case zdf::Outcome::unknown:
       // Never print it again blindly: it may have been printed already.
       return name + ": the closing was sent, its verdict is unknown (" + std::string(printer.last_message()) +

@@ -46,21 +46,34 @@ class Category final : public std::error_category {
   // without knowing the zdf codes.
   std::error_condition default_error_condition(int value) const noexcept override {
     switch (value) {
-      case ZDF_E_ARGUMENT: return std::errc::invalid_argument;
-      case ZDF_E_NOT_CONNECTED: return std::errc::not_connected;
-      case ZDF_E_NO_DEVICE: return std::errc::no_such_device;
-      case ZDF_E_BUSY: return std::errc::device_or_resource_busy;
-      case ZDF_E_NOT_TERMINAL: return std::errc::inappropriate_io_control_operation;
-      case ZDF_E_CONNECTION_REFUSED: return std::errc::connection_refused;
+      case ZDF_E_ARGUMENT:
+        return std::errc::invalid_argument;
+      case ZDF_E_NOT_CONNECTED:
+        return std::errc::not_connected;
+      case ZDF_E_NO_DEVICE:
+        return std::errc::no_such_device;
+      case ZDF_E_BUSY:
+        return std::errc::device_or_resource_busy;
+      case ZDF_E_NOT_TERMINAL:
+        return std::errc::inappropriate_io_control_operation;
+      case ZDF_E_CONNECTION_REFUSED:
+        return std::errc::connection_refused;
       case ZDF_E_CONNECT_TIMEOUT:
       case ZDF_E_WRITE_TIMEOUT:
-      case ZDF_E_NO_REPLY: return std::errc::timed_out;
-      case ZDF_E_WRITE: return std::errc::io_error;
-      case ZDF_E_MALFORMED_REPLY: return std::errc::bad_message;
-      case ZDF_E_NO_MEMORY: return std::errc::not_enough_memory;
-      case ZDF_E_UNSUPPORTED: return std::errc::not_supported;
-      case ZDF_E_STOPPED: return std::errc::operation_canceled;
-      default: return std::error_condition(value, *this);
+      case ZDF_E_NO_REPLY:
+        return std::errc::timed_out;
+      case ZDF_E_WRITE:
+        return std::errc::io_error;
+      case ZDF_E_MALFORMED_REPLY:
+        return std::errc::bad_message;
+      case ZDF_E_NO_MEMORY:
+        return std::errc::not_enough_memory;
+      case ZDF_E_UNSUPPORTED:
+        return std::errc::not_supported;
+      case ZDF_E_STOPPED:
+        return std::errc::operation_canceled;
+      default:
+        return std::error_condition(value, *this);
     }
   }
 };
@@ -106,7 +119,8 @@ class Note {
 #if defined(__GNUC__)
   __attribute__((format(printf, 2, 3)))
 #endif
-  void set(const char* format, ...) noexcept {
+  void
+  set(const char* format, ...) noexcept {
     va_list arguments;
     va_start(arguments, format);
     std::vsnprintf(text_, sizeof text_, format, arguments);
@@ -152,7 +166,7 @@ class CText {
 
   const char* get() const noexcept { return text_; }
   int check(Note& note) const noexcept {
-    if (result_ == ZDF_E_ARGUMENT) note.set("%s holds a zero byte", what_);
+    if (result_ == ZDF_E_ARGUMENT) note.set("%s: a zero byte would cut the text short", what_);
     if (result_ == ZDF_E_NO_MEMORY) note.set("no memory for %s", what_);
     return result_;
   }
@@ -207,7 +221,7 @@ class CLines : public CArray<const char*> {
   }
   int check(Note& note) const noexcept {
     if (bad_ != npos) {
-      note.set("%s[%lu] holds a zero byte", what_, static_cast<unsigned long>(bad_));
+      note.set("%s[%lu]: a zero byte would cut the text short", what_, static_cast<unsigned long>(bad_));
       return ZDF_E_ARGUMENT;
     }
     return CArray::check(note);
@@ -219,7 +233,7 @@ class CLines : public CArray<const char*> {
 };
 
 // The first of several texts of a value type that holds a zero byte, named
-// as the caller would write it: "items[2].name", "card.till", "texts[1]".
+// as the caller would write it: "receipt.items[2].name", "card.till", "end.texts[1]".
 class TextCheck {
  public:
   void add(const std::string& text, const char* group, std::size_t index, const char* what) noexcept {
@@ -235,7 +249,7 @@ class TextCheck {
     char index[32] = "";
     if (index_ != npos) std::snprintf(index, sizeof index, "[%lu]", static_cast<unsigned long>(index_));
     const char* dot = group_ != nullptr && what_[0] != '\0' ? "." : "";
-    note.set("%s%s%s%s holds a zero byte", group_ != nullptr ? group_ : "", index, dot, what_);
+    note.set("%s%s%s%s: a zero byte would cut the text short", group_ != nullptr ? group_ : "", index, dot, what_);
     return ZDF_E_ARGUMENT;
   }
   static constexpr std::size_t npos = static_cast<std::size_t>(-1);
@@ -375,9 +389,9 @@ enum class Outcome {
   printed = ZDF_RECEIPT_PRINTED,
   refused = ZDF_RECEIPT_REFUSED,          // a step was refused; the open receipt was cancelled
   not_started = ZDF_RECEIPT_NOT_STARTED,  // nothing reached the printer
-  unknown = ZDF_RECEIPT_UNKNOWN,          // the closing was written, its verdict is unknown: never print it again blindly
-  interrupted = ZDF_RECEIPT_INTERRUPTED   // the link failed or the observer stopped between header and closing:
-                                          // no receipt was printed (the open one was cancelled where the link allowed)
+  unknown = ZDF_RECEIPT_UNKNOWN,  // the closing was written, its verdict is unknown: never print it again blindly
+  interrupted = ZDF_RECEIPT_INTERRUPTED  // the link failed or the observer stopped between header and closing:
+                                         // no receipt was printed (the open one was cancelled where the link allowed)
 };
 
 enum class Step {
@@ -513,10 +527,12 @@ class CClosing {
 class CReceipt {
  public:
   explicit CReceipt(const Receipt& receipt) noexcept
-      : header_(receipt.header_lines, "receipt.header_lines"), items_(receipt.items.size(), "receipt.items"),
+      : header_(receipt.header_lines, "receipt.header_lines"),
+        items_(receipt.items.size(), "receipt.items"),
         closing_(receipt.closing, "receipt.closing", "receipt.closing.extra_lines") {
     if (items_.allocated()) {
-      for (std::size_t i = 0; i < receipt.items.size(); ++i) items_[i] = to_c(receipt.items[i], texts_, "receipt.items", i);
+      for (std::size_t i = 0; i < receipt.items.size(); ++i)
+        items_[i] = to_c(receipt.items[i], texts_, "receipt.items", i);
     }
     if (receipt.card) card_ = to_c(*receipt.card, texts_, "receipt.card");
     value_.header_lines = header_.data();
@@ -569,7 +585,8 @@ class CExtendedEnd {
 class CShiftReport {
  public:
   explicit CShiftReport(const ShiftReport& report) noexcept
-      : group1_(report.group1, "report.group1"), group2_(report.group2, "report.group2"),
+      : group1_(report.group1, "report.group1"),
+        group2_(report.group2, "report.group2"),
         group3_(report.group3, "report.group3") {
     texts_.add(report.shift, "report", TextCheck::npos, "shift");
     texts_.add(report.cashier, "report", TextCheck::npos, "cashier");
@@ -616,8 +633,7 @@ struct ObserverBridge {
     return static_cast<ReceiptObserver*>(context)->before_step(static_cast<Step>(step), item) ? 0 : 1;
   }
   static void after(void* context, zdf_step step, std::size_t item, int result, int printer_error) noexcept {
-    static_cast<ReceiptObserver*>(context)->after_step(static_cast<Step>(step), item, to_error(result),
-                                                       printer_error);
+    static_cast<ReceiptObserver*>(context)->after_step(static_cast<Step>(step), item, to_error(result), printer_error);
   }
 };
 
@@ -778,7 +794,8 @@ class Printer {
   }
 
   // ---- Receipts, step by step ----
-  [[nodiscard]] std::error_code receipt_begin(unsigned item_count, const std::vector<std::string>& lines = {}) noexcept {
+  [[nodiscard]] std::error_code receipt_begin(unsigned item_count,
+                                              const std::vector<std::string>& lines = {}) noexcept {
     detail::CLines c(lines, "lines");
     return run([&] { return zdf_receipt_begin(handle_, item_count, c.data(), c.size()); }, c);
   }
@@ -817,7 +834,8 @@ class Printer {
     zdf_date c_to = detail::to_c(to);
     return run([&] { return zdf_report_periodic(handle_, &c_from, &c_to, full ? 1 : 0); });
   }
-  [[nodiscard]] std::error_code report_shift(unsigned number, std::string_view shift, std::string_view cashier) noexcept {
+  [[nodiscard]] std::error_code report_shift(unsigned number, std::string_view shift,
+                                             std::string_view cashier) noexcept {
     detail::CText c_shift(shift, "shift");
     detail::CText c_cashier(cashier, "cashier");
     return run([&] { return zdf_report_shift(handle_, number, c_shift.get(), c_cashier.get()); }, c_shift, c_cashier);
@@ -839,12 +857,14 @@ class Printer {
   }
 
   // ---- Cashier and cash ----
-  [[nodiscard]] std::error_code cashier_login(unsigned number, std::string_view cashier, std::string_view code) noexcept {
+  [[nodiscard]] std::error_code cashier_login(unsigned number, std::string_view cashier,
+                                              std::string_view code) noexcept {
     detail::CText c_cashier(cashier, "cashier");
     detail::CText c_code(code, "code");
     return run([&] { return zdf_cashier_login(handle_, number, c_cashier.get(), c_code.get()); }, c_cashier, c_code);
   }
-  [[nodiscard]] std::error_code cashier_logout(unsigned number, std::string_view cashier, std::string_view code) noexcept {
+  [[nodiscard]] std::error_code cashier_logout(unsigned number, std::string_view cashier,
+                                               std::string_view code) noexcept {
     detail::CText c_cashier(cashier, "cashier");
     detail::CText c_code(code, "code");
     return run([&] { return zdf_cashier_logout(handle_, number, c_cashier.get(), c_code.get()); }, c_cashier, c_code);
@@ -942,8 +962,8 @@ class Printer {
         status.totals_sum = c.totals[count];
         status.cash = c.cash;
         const void* end = std::memchr(c.final_text, '\0', sizeof c.final_text);
-        status.final_text.assign(c.final_text, end != nullptr ? static_cast<const char*>(end) - c.final_text
-                                                               : sizeof c.final_text);
+        status.final_text.assign(c.final_text,
+                                 end != nullptr ? static_cast<const char*>(end) - c.final_text : sizeof c.final_text);
       }
       return result;
     });

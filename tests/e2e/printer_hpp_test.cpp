@@ -1,9 +1,8 @@
 // zdf.hpp against dfsim over a real pty and real sockets on 127.0.0.1: the
 // Printer's ownership, its error codes, the receipt value type and the query
 // structs.
-#include <stdlib.h>
-
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
 #include <cstdio>
 #include <fstream>
@@ -41,6 +40,14 @@ zdf::Receipt Sale() {
   return receipt;
 }
 
+// Counts the bytes a handle writes, through the frame trace.
+struct Wire {
+  std::size_t written = 0;
+  static void Trace(void* context, zdf_direction direction, zdf_amount, const unsigned char*, size_t count) {
+    if (direction == ZDF_TRACE_WRITTEN) static_cast<Wire*>(context)->written += count;
+  }
+};
+
 std::size_t Count(const std::string& text, const std::string& part) {
   std::size_t count = 0;
   for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
@@ -48,12 +55,12 @@ std::size_t Count(const std::string& text, const std::string& part) {
 }
 
 TEST(ErrorCodes, EveryResultHasItsOwnMessageInTheZdfCategory) {
-  const zdf_result results[] = {ZDF_E_ARGUMENT,     ZDF_E_NOT_CONNECTED,      ZDF_E_NO_DEVICE,
-                                ZDF_E_BUSY,         ZDF_E_NOT_TERMINAL,       ZDF_E_OPEN,
-                                ZDF_E_UNKNOWN_HOST, ZDF_E_CONNECTION_REFUSED, ZDF_E_CONNECT_TIMEOUT,
-                                ZDF_E_WRITE,        ZDF_E_WRITE_TIMEOUT,      ZDF_E_NO_REPLY,
-                                ZDF_E_MALFORMED_REPLY, ZDF_E_REFUSED,         ZDF_E_NO_MEMORY,
-                                ZDF_E_UNSUPPORTED,  ZDF_E_STOPPED};
+  const zdf_result results[] = {
+      ZDF_E_ARGUMENT,        ZDF_E_NOT_CONNECTED, ZDF_E_NO_DEVICE,     ZDF_E_BUSY,
+      ZDF_E_NOT_TERMINAL,    ZDF_E_OPEN,          ZDF_E_UNKNOWN_HOST,  ZDF_E_CONNECTION_REFUSED,
+      ZDF_E_CONNECT_TIMEOUT, ZDF_E_WRITE,         ZDF_E_WRITE_TIMEOUT, ZDF_E_NO_REPLY,
+      ZDF_E_MALFORMED_REPLY, ZDF_E_REFUSED,       ZDF_E_NO_MEMORY,     ZDF_E_UNSUPPORTED,
+      ZDF_E_STOPPED};
   EXPECT_STREQ(zdf::category().name(), "zdf");
   const std::string unknown = zdf::category().message(-999);
   std::vector<std::string> seen;
@@ -77,14 +84,10 @@ TEST(ErrorCodes, PortableConditionsMatchWhereTheyMeanTheSame) {
     zdf_result result;
     std::errc condition;
   } cases[] = {
-      {ZDF_E_ARGUMENT, std::errc::invalid_argument},
-      {ZDF_E_BUSY, std::errc::device_or_resource_busy},
-      {ZDF_E_NO_DEVICE, std::errc::no_such_device},
-      {ZDF_E_CONNECTION_REFUSED, std::errc::connection_refused},
-      {ZDF_E_CONNECT_TIMEOUT, std::errc::timed_out},
-      {ZDF_E_WRITE_TIMEOUT, std::errc::timed_out},
-      {ZDF_E_NO_REPLY, std::errc::timed_out},
-      {ZDF_E_NOT_CONNECTED, std::errc::not_connected},
+      {ZDF_E_ARGUMENT, std::errc::invalid_argument}, {ZDF_E_BUSY, std::errc::device_or_resource_busy},
+      {ZDF_E_NO_DEVICE, std::errc::no_such_device},  {ZDF_E_CONNECTION_REFUSED, std::errc::connection_refused},
+      {ZDF_E_CONNECT_TIMEOUT, std::errc::timed_out}, {ZDF_E_WRITE_TIMEOUT, std::errc::timed_out},
+      {ZDF_E_NO_REPLY, std::errc::timed_out},        {ZDF_E_NOT_CONNECTED, std::errc::not_connected},
   };
   for (const auto& c : cases) EXPECT_EQ(make_error_code(c.result), c.condition) << c.result;
   // A refusal is the printer's own verdict: no system condition means that.
@@ -162,7 +165,7 @@ TEST(PrinterOpen, RefusedConnectionLeavesAnEmptyPrinterAndNamesTheServer) {
   zdf::Printer cut = zdf::Printer::Tcp("127.0.0.1\0.example"s, static_cast<unsigned>(port), {}, error);
   EXPECT_EQ(error, ZDF_E_ARGUMENT);
   EXPECT_FALSE(cut.is_open());
-  EXPECT_EQ(zdf::Printer::open_message(), "host holds a zero byte");
+  EXPECT_EQ(zdf::Printer::open_message(), "host: a zero byte would cut the text short");
 }
 
 TEST(PrinterOpen, IniPortIsTheDeviceTheFileNames) {
@@ -211,9 +214,9 @@ TEST(Receipt, ValueWithACardSlipIsPrintedWhole) {
   EXPECT_EQ(result.outcome, zdf::Outcome::printed);
   EXPECT_EQ(printer.last_message(), "");
   const std::string paper = sim.Paper();
-  for (const char* part : {"Zamówienie nr 17", "Chleb żytni", "  2 x 3,50", "Masło ekstra", "rabat", "-1,00",
-                           "13,99", "Dziękujemy", "KASA 1", "PŁATNOŚĆ KARTĄ", "Jan Kowalski", "************1234",
-                           "12/29", "A1B2C3"}) {
+  for (const char* part :
+       {"Zamówienie nr 17", "Chleb żytni", "  2 x 3,50", "Masło ekstra", "rabat", "-1,00", "13,99", "Dziękujemy",
+        "KASA 1", "PŁATNOŚĆ KARTĄ", "Jan Kowalski", "************1234", "12/29", "A1B2C3"}) {
     EXPECT_NE(paper.find(part), std::string::npos) << part << " missing from\n" << paper;
   }
   EXPECT_LT(paper.find("Chleb żytni"), paper.find("Masło ekstra"));
@@ -249,19 +252,26 @@ TEST(Receipt, TextWithAZeroByteIsRefusedNamingItAndNothingIsSent) {
     void (*spoil)(zdf::Receipt&);
     const char* message;
   } cases[] = {
-      {[](zdf::Receipt& r) { r.header_lines[0] = "Zam\0wienie"s; }, "receipt.header_lines[0] holds a zero byte"},
-      {[](zdf::Receipt& r) { r.items[1].name = "Mas\0o"s; }, "receipt.items[1].name holds a zero byte"},
-      {[](zdf::Receipt& r) { r.items[0].quantity = "2\0"s; }, "receipt.items[0].quantity holds a zero byte"},
-      {[](zdf::Receipt& r) { r.closing.cashier = "KASA\0"s; }, "receipt.closing.cashier holds a zero byte"},
-      {[](zdf::Receipt& r) { r.closing.extra_lines[0] = "\0"s; }, "receipt.closing.extra_lines[0] holds a zero byte"},
+      {[](zdf::Receipt& r) { r.header_lines[0] = "Zam\0wienie"s; },
+       "receipt.header_lines[0]: a zero byte would cut the text short"},
+      {[](zdf::Receipt& r) { r.items[1].name = "Mas\0o"s; },
+       "receipt.items[1].name: a zero byte would cut the text short"},
+      {[](zdf::Receipt& r) { r.items[0].quantity = "2\0"s; },
+       "receipt.items[0].quantity: a zero byte would cut the text short"},
+      {[](zdf::Receipt& r) { r.closing.cashier = "KASA\0"s; },
+       "receipt.closing.cashier: a zero byte would cut the text short"},
+      {[](zdf::Receipt& r) { r.closing.extra_lines[0] = "\0"s; },
+       "receipt.closing.extra_lines[0]: a zero byte would cut the text short"},
       {[](zdf::Receipt& r) {
          r.card = zdf::CardSlip{};
          r.card->party = "Jan\0Kowalski"s;
        },
-       "receipt.card.party holds a zero byte"},
+       "receipt.card.party: a zero byte would cut the text short"},
   };
   DfsimProcess sim({"--pty"});
+  Wire wire;  // outlives the printer that traces into it
   zdf::Printer printer = OpenPty(sim);
+  ASSERT_FALSE(printer.set_trace(&Wire::Trace, &wire)) << printer.last_message();
   for (const auto& c : cases) {
     zdf::Receipt receipt = Sale();
     c.spoil(receipt);
@@ -281,11 +291,11 @@ TEST(Receipt, TextWithAZeroByteIsRefusedNamingItAndNothingIsSent) {
   EXPECT_EQ(printer.print(short_paid, result), ZDF_E_ARGUMENT);
   EXPECT_NE(printer.last_message().find("payment"), std::string::npos) << printer.last_message();
   EXPECT_EQ(result.outcome, zdf::Outcome::not_started);
-  // Nothing reached the printer: no receipt on the paper, none even opened.
+  EXPECT_EQ(wire.written, 0u);
   EXPECT_EQ(sim.Paper().find("PARAGON"), std::string::npos) << sim.Paper();
-  ASSERT_FALSE(printer.set_verdicts(true));
-  EXPECT_EQ(printer.receipt_item(1, Sale().items[0]), ZDF_E_REFUSED);
-  EXPECT_EQ(printer.printer_error(), 21);
+  // The trace does see what a call writes.
+  EXPECT_FALSE(printer.feed(1));
+  EXPECT_GT(wire.written, 0u);
 }
 
 class Recorder : public zdf::ReceiptObserver {
@@ -304,12 +314,18 @@ class Recorder : public zdf::ReceiptObserver {
  private:
   static std::string Name(zdf::Step step, std::size_t item) {
     switch (step) {
-      case zdf::Step::header: return "header";
-      case zdf::Step::item: return "item " + std::to_string(item);
-      case zdf::Step::closing: return "closing";
-      case zdf::Step::card: return "card";
-      case zdf::Step::cancel: return "cancel";
-      case zdf::Step::check: return "check";
+      case zdf::Step::header:
+        return "header";
+      case zdf::Step::item:
+        return "item " + std::to_string(item);
+      case zdf::Step::closing:
+        return "closing";
+      case zdf::Step::card:
+        return "card";
+      case zdf::Step::cancel:
+        return "cancel";
+      case zdf::Step::check:
+        return "check";
     }
     return "?";
   }
@@ -331,7 +347,7 @@ TEST(Receipt, ObserverSeesEveryStepAndCanStopBeforeTheHeader) {
   Recorder all(zdf::Step::check);
   EXPECT_FALSE(printer.print(Sale(), result, &all)) << printer.last_message();
   EXPECT_EQ(result.outcome, zdf::Outcome::printed);
-  const std::vector<std::string> expected = {"before header", "after header", "before item 0", "after item 0",
+  const std::vector<std::string> expected = {"before header", "after header", "before item 0",  "after item 0",
                                              "before item 1", "after item 1", "before closing", "after closing"};
   EXPECT_EQ(all.seen, expected);
   EXPECT_EQ(Count(sim.Paper(), "Chleb żytni"), 1u);

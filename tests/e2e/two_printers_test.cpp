@@ -1,13 +1,12 @@
 // The two_printers examples, C and C++, as an application runs them: two
 // dfsim instances, one program, one receipt on each paper.
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <chrono>
 #include <string>
@@ -119,8 +118,7 @@ TEST_P(TwoPrinters, ARefusedReceiptIsReportedWithThePrinterError) {
   DfsimProcess serial({"--pty"});
   ProgramRun run = RunProgram(GetParam(), {refusing.PtyPath(), serial.PtyPath()});
   EXPECT_EQ(run.status, 1) << run.output;
-  EXPECT_NE(run.output.find(refusing.PtyPath() + ": item 1 refused with the printer's error 21 ("),
-            std::string::npos)
+  EXPECT_NE(run.output.find(refusing.PtyPath() + ": item 1 refused with the printer's error 21 ("), std::string::npos)
       << run.output;
   EXPECT_EQ(refusing.Paper().find("SUMA PLN"), std::string::npos) << refusing.Paper();
   ExpectOneSale(serial.Paper(), "Kasa 2");
