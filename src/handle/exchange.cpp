@@ -62,14 +62,12 @@ int Malformed(zdf_printer* printer, const char* what, const Reply& reply, const 
 
 int ErrorNumber(zdf_printer* printer, int* number) {
   static const char kWhat[] = "\"0#n\"";
-  if (!printer->core.SendErrorNumberQuery()) return LinkFailure(printer, kWhat);
   std::uint8_t bytes[reply_limit::kErrorNumber + 2];
   Reply reply{bytes, reply_limit::kErrorNumber, 0, {}};
-  int result = ReadReply(printer, kWhat, strict::CheckSum::kStandard, &reply);
-  if (result != ZDF_OK) return result;
-  strict::Problem problem{};
-  if (!strict::ReadErrorNumber(reply.body, number, &problem)) return Malformed(printer, kWhat, reply, problem);
-  return ZDF_OK;
+  return Answer(printer, kWhat, printer->core.SendErrorNumberQuery(), strict::CheckSum::kStandard, &reply,
+                [number](const strict::Body& body, strict::Problem* problem) {
+                  return strict::ReadErrorNumber(body, number, problem);
+                });
 }
 
 int Verdict(zdf_printer* printer, const char* what) {

@@ -1,6 +1,7 @@
 // winsock2.h before windows.h, which would bring the older winsock.h.
-#include <windows.h>
 #include <winsock2.h>
+// (kept apart, so that sorting the includes keeps the order)
+#include <windows.h>
 
 #include <cstdio>
 

@@ -106,11 +106,22 @@ bool Database::Open(const char* path, std::string* message) {
   }
   sqlite3_extended_result_codes(db_, 1);
   sqlite3_busy_timeout(db_, kBusyTimeoutMs);
-  bool ok = true;
-  // Reading the header is the first access: a file that is no database fails here.
-  int applicationId = PragmaInt(db_, "PRAGMA application_id", &ok);
-  int version = ok ? PragmaInt(db_, "PRAGMA user_version", &ok) : 0;
-  int tables = ok ? PragmaInt(db_, "SELECT count(*) FROM sqlite_master", &ok) : 0;
+  // Reading the header is the first access: a file that is no database fails
+  // here.  One statement reads all three, so that a journal another process
+  // is making at this moment is seen either whole or not at all.
+  int applicationId = 0, version = 0, tables = 0;
+  bool ok = false;
+  {
+    Statement header(db_,
+                     "SELECT (SELECT count(*) FROM sqlite_master), (SELECT * FROM pragma_application_id), "
+                     "(SELECT * FROM pragma_user_version)");
+    if (header.Ok() && header.Step() == SQLITE_ROW) {
+      ok = true;
+      tables = static_cast<int>(header.Int(0));
+      applicationId = static_cast<int>(header.Int(1));
+      version = static_cast<int>(header.Int(2));
+    }
+  }
   if (!ok) {
     *message = std::string("cannot read journal ") + path + ": " + LastError();
     return false;

@@ -4,6 +4,7 @@
 // closing.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -131,6 +132,39 @@ TEST_F(ReceiptSteps, TheClosingIsNeverSentTwice) {
   std::string wire = printer.Settled(700);
   EXPECT_EQ(wire, kHeader + kEnq + kItem1 + kEnq + kItem2 + kEnq + kClosing + kEnq) << Shown(wire);
   EXPECT_EQ(recorder.events.back(), "after 3/0 " + std::to_string(ZDF_E_NO_REPLY) + " 0");
+}
+
+// What the trace hands the application: every block written and every byte
+// read, in order, stamped with the wall clock.
+struct Trace {
+  std::string written;
+  std::string read;
+  std::vector<zdf_amount> times;
+  static void Record(void* context, zdf_direction direction, zdf_amount timeUs, const unsigned char* bytes,
+                     size_t count) {
+    auto* t = static_cast<Trace*>(context);
+    (direction == ZDF_TRACE_WRITTEN ? t->written : t->read).append(reinterpret_cast<const char*>(bytes), count);
+    t->times.push_back(timeUs);
+  }
+};
+
+TEST_F(ReceiptSteps, TheTraceSeesEveryByteBothWays) {
+  Trace trace;
+  ASSERT_EQ(zdf_set_trace(printer.handle, &Trace::Record, &trace), ZDF_OK);
+  Executed(4);
+  const auto now =
+      std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::system_clock::now().time_since_epoch())
+          .count();
+  ASSERT_EQ(zdf_print_receipt(printer.handle, &r.receipt, &result), ZDF_OK) << zdf_error_message(printer.handle);
+  EXPECT_EQ(trace.written, printer.Settled()) << Shown(trace.written);
+  EXPECT_EQ(trace.read, "\x64\x64\x64\x64");
+  ASSERT_FALSE(trace.times.empty());
+  EXPECT_GE(trace.times.front(), now - 1000000);
+  EXPECT_LE(trace.times.back(), now + 60000000);
+  ASSERT_EQ(zdf_set_trace(printer.handle, nullptr, nullptr), ZDF_OK);
+  const std::size_t before = trace.times.size();
+  EXPECT_EQ(zdf_bel(printer.handle), ZDF_OK);
+  EXPECT_EQ(trace.times.size(), before);
 }
 
 }  // namespace
