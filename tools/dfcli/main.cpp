@@ -23,6 +23,28 @@ std::string TypedCommand(const CLI::App& app) {
   return name;
 }
 
+const CLI::App* DeepestCommand(const CLI::App& app) {
+  const CLI::App* leaf = &app;
+  while (!leaf->get_subcommands().empty()) leaf = leaf->get_subcommands().front();
+  return leaf;
+}
+
+// CLI11's own message, except where a command is missing or unknown: then
+// the commands that would do.
+std::string CommandLineMessage(const CLI::App& app, const CLI::ParseError& e) {
+  const CLI::App* leaf = DeepestCommand(app);
+  std::vector<const CLI::App*> subs = leaf->get_subcommands({});
+  bool missingCommand = dynamic_cast<const CLI::RequiredError*>(&e) != nullptr && !subs.empty() &&
+                        std::string(e.what()).find("subcommand") != std::string::npos;
+  if (!missingCommand) return std::string(e.what()) + " (see dfcli --help)";
+  std::string names;
+  for (const CLI::App* sub : subs) names += (names.empty() ? "" : ", ") + sub->get_name();
+  std::vector<std::string> extra = app.remaining(true);
+  std::string where = leaf == &app ? "dfcli" : "dfcli " + TypedCommand(app);
+  return (extra.empty() ? where + " needs a command" : "unknown command \"" + extra.front() + "\" for " + where) +
+         ": one of " + names;
+}
+
 bool WantsJson(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--json") == 0) return true;
@@ -63,8 +85,7 @@ int main(int argc, char** argv) {
   } catch (const CLI::CallForVersion& e) {
     return app.exit(e);
   } catch (const CLI::ParseError& e) {
-    std::string message = e.what();
-    return EmitInputError(TypedCommand(app), message + " (see dfcli --help)", WantsJson(argc, argv));
+    return EmitInputError(TypedCommand(app), CommandLineMessage(app, e), WantsJson(argc, argv));
   }
 
   const CommandTable::Entry* chosen = table.Chosen(app);

@@ -43,7 +43,7 @@ void CheckPayload(const std::string& payload) {
   while (start <= payload.size()) {
     std::size_t end = payload.find_first_of("\r\n\t", start);
     if (end == std::string::npos) end = payload.size();
-    CheckText(payload.substr(start, end - start), kPayload, "PAYLOAD");
+    CheckText(payload.substr(start, end - start), std::string::npos, "PAYLOAD");
     start = end + 1;
   }
   if (CharacterCount(payload) > kPayload) {

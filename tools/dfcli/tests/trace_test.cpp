@@ -1,0 +1,50 @@
+// --trace: the blocks written, read back from standard error, are exactly
+// the bytes the printer received.
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <sstream>
+
+#include "dfcli_process.h"
+#include "dfsim_process.h"
+
+namespace dfcli_test {
+namespace {
+
+using dfsim_test::DfsimProcess;
+
+std::string FromHex(const std::string& hex) {
+  std::string bytes;
+  std::istringstream in(hex);
+  std::string pair;
+  while (in >> pair) bytes.push_back(static_cast<char>(std::stoi(pair, nullptr, 16)));
+  return bytes;
+}
+
+TEST(Trace, OneReceiptTracedIsWhatThePrinterReceived) {
+  DfsimProcess dfsim({"--pty"});
+  DfcliRun run = RunDfcli({"--trace", "--device", dfsim.PtyPath(), "receipt", DFCLI_EXAMPLES "/receipt.json"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out.find("trace "), std::string::npos) << "the trace goes to standard error only";
+
+  const std::regex line("trace " + dfsim.PtyPath() +
+                        R"re( \d\d:\d\d:\d\d\.\d{6} (write|read) (\d+) "((?:[^"\\]|\\.)*)" ([0-9A-F]{2}(?: [0-9A-F]{2})*))re");
+  std::string written, received;
+  std::size_t lines = 0;
+  std::istringstream err(run.err);
+  for (std::string text; std::getline(err, text);) {
+    std::smatch m;
+    ASSERT_TRUE(std::regex_match(text, m, line)) << text;
+    std::string bytes = FromHex(m[4]);
+    EXPECT_EQ(std::to_string(bytes.size()), m[2].str()) << text;
+    (m[1] == "write" ? written : received) += bytes;
+    ++lines;
+  }
+  EXPECT_GT(lines, 10u);
+  EXPECT_EQ(dfsim_test::Hex(written), dfsim_test::Hex(dfsim.Received()));
+  EXPECT_NE(written.find("MAS\xA3O EXTRA"), std::string::npos) << "texts go out in Windows-1250";
+  EXPECT_NE(received.find('\x6C'), std::string::npos) << "the ENQ answers are traced as read";
+}
+
+}  // namespace
+}  // namespace dfcli_test
