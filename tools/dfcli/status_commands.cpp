@@ -50,8 +50,8 @@ void ReportFiscalStatus(Session& s) {
     std::string letter(1, static_cast<char>('A' + i));
     rates.push_back({{"rate", letter}, {"percent", FormatPercent(f.rates[i])}});
     totals.push_back({{"rate", letter}, {"total", FormatAmount(f.totals[i])}});
-    ratesLine += "  " + letter + " " + FormatPercent(f.rates[i]);
-    totalsLine += "  " + letter + " " + FormatAmount(f.totals[i]);
+    ratesLine += (i == 0 ? "" : "  ") + letter + " " + FormatPercent(f.rates[i]);
+    totalsLine += (i == 0 ? "" : "  ") + letter + " " + FormatAmount(f.totals[i]);
   }
   s.Data()["fiscal_status"] = {{"fields", fields},
                                {"rates", rates},
@@ -64,8 +64,8 @@ void ReportFiscalStatus(Session& s) {
   s.Say(std::string("receipt       ") + (f.fields[0] ? "open" : "none open") + ", error mode " +
         std::to_string(f.fields[1]) + ", cashier " + (f.fields[3] ? "logged in" : "none"));
   s.Say(std::string("date          ") + date + ", fiscal mode " + std::to_string(f.fields[7]));
-  s.Say("rates        " + ratesLine);
-  s.Say("totals       " + totalsLine);
+  s.Say("rates         " + ratesLine);
+  s.Say("totals        " + totalsLine);
   s.Say("receipts      " + std::to_string(f.counter));
   s.Say("cash          " + FormatAmount(f.cash));
   s.Say(std::string("unique number ") + f.final_text);
@@ -76,7 +76,9 @@ void ReportLastError(Session& s) {
   s.Check(zdf_error_number(s.Printer(), &number), "last error number");
   std::string description = zdf_describe(number);
   s.Data()["last_error"] = {{"number", number}, {"description", description}};
-  s.Say("last error    " + std::to_string(number) + (description.empty() ? "" : ": " + description));
+  // 0 is both "none yet" and the printer's number for an unknown command.
+  s.Say("last error    " + std::to_string(number) + (number == 0 ? " (none yet, or: " + description + ")"
+                                                    : description.empty() ? "" : ": " + description));
 }
 
 }  // namespace
