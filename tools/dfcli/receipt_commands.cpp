@@ -78,8 +78,7 @@ void PrintReceipts(Session& s, const std::vector<ReceiptInput>& receipts) {
   Progress bar(stderr, s.ProgressAllowed(), steps);
   BatchProgress progress{&bar, 0, ""};
   zdf_receipt_observer observer{&progress, nullptr, &AfterStep};
-  nlohmann::json done = nlohmann::json::array();
-  s.Data()["receipts"] = done;
+  s.Data()["receipts"] = nlohmann::json::array();
   for (std::size_t i = 0; i < receipts.size(); ++i) {
     const ReceiptInput& input = receipts[i];
     progress.receipt = "receipt " + std::to_string(i + 1) + "/" + std::to_string(receipts.size());
