@@ -46,6 +46,7 @@ const char* OutcomeName(zdf_outcome outcome) {
     case ZDF_RECEIPT_REFUSED: return "refused";
     case ZDF_RECEIPT_NOT_STARTED: return "not_started";
     case ZDF_RECEIPT_UNKNOWN: return "unknown";
+    case ZDF_RECEIPT_INTERRUPTED: return "interrupted";
   }
   return "unknown";
 }
@@ -90,7 +91,7 @@ void PrintReceipts(Session& s, const std::vector<ReceiptInput>& receipts) {
                             {"total", FormatAmount(input.total)},
                             {"payment", FormatAmount(input.payment)},
                             {"change", FormatAmount(input.payment - input.total)}};
-    if (result.outcome != ZDF_RECEIPT_PRINTED) {
+    if (result.outcome != ZDF_RECEIPT_PRINTED || rc != ZDF_OK) {
       entry["step"] = StepName(result.step);
       if (result.step == ZDF_STEP_ITEM) entry["item"] = result.item;
     }
@@ -98,7 +99,10 @@ void PrintReceipts(Session& s, const std::vector<ReceiptInput>& receipts) {
     if (result.outcome == ZDF_RECEIPT_PRINTED) {
       s.Say(input.source + ": printed, total " + FormatAmount(input.total) + ", paid " + FormatAmount(input.payment) +
             ", change " + FormatAmount(input.payment - input.total));
-      continue;
+      if (rc == ZDF_OK) continue;
+      // The receipt stands; only its card slip failed.
+      bar.Finish();
+      s.Check(rc, input.source + ": printed, but its card slip");
     }
     bar.Finish();
     if (result.outcome == ZDF_RECEIPT_UNKNOWN) {

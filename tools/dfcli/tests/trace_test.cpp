@@ -7,6 +7,7 @@
 
 #include "dfcli_process.h"
 #include "dfsim_process.h"
+#include "zdf.h"
 
 namespace dfcli_test {
 namespace {
@@ -21,7 +22,20 @@ std::string FromHex(const std::string& hex) {
   return bytes;
 }
 
+// Whether this build of the library traces at all.
+bool LibraryTraces(const std::string& device) {
+  zdf_printer* printer = nullptr;
+  if (zdf_open_serial(device.c_str(), 0, 0, &printer) != ZDF_OK) return false;
+  int result = zdf_set_trace(printer, [](void*, zdf_direction, zdf_amount, const unsigned char*, size_t) {}, nullptr);
+  zdf_close(printer);
+  return result != ZDF_E_UNSUPPORTED;
+}
+
 TEST(Trace, OneReceiptTracedIsWhatThePrinterReceived) {
+  {
+    DfsimProcess probe({"--pty"});
+    if (!LibraryTraces(probe.PtyPath())) GTEST_SKIP() << "this library has no frame trace (zdf_set_trace)";
+  }
   DfsimProcess dfsim({"--pty"});
   DfcliRun run = RunDfcli({"--trace", "--device", dfsim.PtyPath(), "receipt", DFCLI_EXAMPLES "/receipt.json"});
   ASSERT_EQ(run.status, 0) << run.err;
