@@ -6,6 +6,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <nlohmann/json.hpp>
+
 #include "dfcli_process.h"
 #include "dfsim_process.h"
 #include "zdf.h"
@@ -84,20 +86,33 @@ TEST(ExitStatus, APrinterThatStopsAnsweringIsALinkFailure) {
       << run.err;
 }
 
+// How many bytes a whole receipt sends up to the end of the frame that
+// starts with start.
+std::size_t BytesThrough(const std::string& receipt, const std::string& start) {
+  DfsimProcess probe({"--pty"});
+  EXPECT_EQ(RunDfcli({"--device", probe.PtyPath(), "receipt", receipt}).status, 0);
+  std::string sent = probe.Received();
+  std::size_t at = sent.find(start);
+  EXPECT_NE(at, std::string::npos) << dfsim_test::Hex(sent);
+  return sent.find("\x1B\\", at) + 2;
+}
+
+TEST(ExitStatus, ALinkLostInsideAReceiptIsALinkFailure) {
+  const std::string receipt = DFCLI_EXAMPLES "/receipt.json";
+  // The printer goes silent once the header is in: nothing is printed.
+  DfsimProcess dfsim({"--pty", "--silent-after", std::to_string(BytesThrough(receipt, "\x1BP3;2$h"))});
+  DfcliRun run = RunDfcli({"--device", dfsim.PtyPath(), "--read-timeout", "300", "--json", "receipt", receipt});
+  EXPECT_EQ(run.status, 3);
+  nlohmann::json printer = nlohmann::json::parse(run.out)["printers"][0];
+  EXPECT_EQ(printer["receipts"][0]["outcome"], "interrupted");
+  EXPECT_EQ(printer["error"]["kind"], "link");
+  EXPECT_EQ(dfsim.Paper().find("SUMA PLN"), std::string::npos) << dfsim.Paper();
+}
+
 TEST(ExitStatus, UnknownReceiptOutcome) {
   const std::string receipt = DFCLI_EXAMPLES "/receipt.json";
-  // Where the closing ends among the bytes a whole receipt sends.
-  std::size_t closingEnd = 0;
-  {
-    DfsimProcess probe({"--pty"});
-    ASSERT_EQ(RunDfcli({"--device", probe.PtyPath(), "receipt", receipt}).status, 0);
-    std::string sent = probe.Received();
-    std::size_t closing = sent.find("\x1BP1;");
-    ASSERT_NE(closing, std::string::npos) << dfsim_test::Hex(sent);
-    closingEnd = sent.find("\x1B\\", closing) + 2;
-  }
   // Once the closing is in, the printer says nothing more: its verdict is unknown.
-  DfsimProcess dfsim({"--pty", "--silent-after", std::to_string(closingEnd)});
+  DfsimProcess dfsim({"--pty", "--silent-after", std::to_string(BytesThrough(receipt, "\x1BP1;"))});
   DfcliRun run = RunDfcli({"--device", dfsim.PtyPath(), "--read-timeout", "300", "receipt", receipt});
   EXPECT_EQ(run.status, 4);
   EXPECT_NE(run.err.find("check the printer before printing it again"), std::string::npos) << run.err;
