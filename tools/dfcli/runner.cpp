@@ -13,6 +13,8 @@ namespace {
 void RunOne(const Plan& plan, const Target& target, const RunOptions& options, bool progressAllowed,
             TracePrinter* tracer, PrinterResult* result) {
   result->printer = target.Name();
+  // Declared before the handle, so that it outlives the handle's last trace.
+  TracePrinter::Context traceContext{tracer, result->printer, "", 0};
   zdf_printer* handle = nullptr;
   int opened = OpenTarget(target, options.link, &handle);
   if (opened != ZDF_OK) {
@@ -21,7 +23,6 @@ void RunOne(const Plan& plan, const Target& target, const RunOptions& options, b
     return;
   }
   std::unique_ptr<zdf_printer, void (*)(zdf_printer*)> owner(handle, zdf_close);
-  TracePrinter::Context traceContext{tracer, result->printer};
   Session session(handle, result, progressAllowed);
   try {
     // Every command is followed by its verdict: a refusal shows as one.
@@ -34,6 +35,8 @@ void RunOne(const Plan& plan, const Target& target, const RunOptions& options, b
   } catch (const Stopped&) {
     // the failure is in the result
   }
+  owner.reset();
+  TracePrinter::Flush(&traceContext);
 }
 
 }  // namespace

@@ -22,20 +22,22 @@ std::string FromHex(const std::string& hex) {
   return bytes;
 }
 
-// Whether this build of the library traces at all.
-bool LibraryTraces(const std::string& device) {
+// What opening a handle sends, the part the trace of a handle cannot see;
+// false when this build of the library does not trace at all.
+bool OpeningBytes(std::string* bytes) {
+  DfsimProcess probe({"--pty"});
   zdf_printer* printer = nullptr;
-  if (zdf_open_serial(device.c_str(), 0, 0, &printer) != ZDF_OK) return false;
+  if (zdf_open_serial(probe.PtyPath().c_str(), 0, 0, &printer) != ZDF_OK) return false;
   int result = zdf_set_trace(printer, [](void*, zdf_direction, zdf_amount, const unsigned char*, size_t) {}, nullptr);
   zdf_close(printer);
+  *bytes = probe.Received();
   return result != ZDF_E_UNSUPPORTED;
 }
 
 TEST(Trace, OneReceiptTracedIsWhatThePrinterReceived) {
-  {
-    DfsimProcess probe({"--pty"});
-    if (!LibraryTraces(probe.PtyPath())) GTEST_SKIP() << "this library has no frame trace (zdf_set_trace)";
-  }
+  std::string opening;
+  if (!OpeningBytes(&opening)) GTEST_SKIP() << "this library has no frame trace (zdf_set_trace)";
+  ASSERT_FALSE(opening.empty());
   DfsimProcess dfsim({"--pty"});
   DfcliRun run = RunDfcli({"--trace", "--device", dfsim.PtyPath(), "receipt", DFCLI_EXAMPLES "/receipt.json"});
   ASSERT_EQ(run.status, 0) << run.err;
@@ -55,9 +57,20 @@ TEST(Trace, OneReceiptTracedIsWhatThePrinterReceived) {
     ++lines;
   }
   EXPECT_GT(lines, 10u);
-  EXPECT_EQ(dfsim_test::Hex(written), dfsim_test::Hex(dfsim.Received()));
+  // Everything after the opening exchange is in the trace, byte for byte.
+  EXPECT_EQ(dfsim_test::Hex(opening + written), dfsim_test::Hex(dfsim.Received()));
   EXPECT_NE(written.find("MAS\xA3O EXTRA"), std::string::npos) << "texts go out in Windows-1250";
   EXPECT_NE(received.find('\x6C'), std::string::npos) << "the ENQ answers are traced as read";
+}
+
+TEST(Trace, AReplyIsOneLine) {
+  std::string opening;
+  if (!OpeningBytes(&opening)) GTEST_SKIP() << "this library has no frame trace (zdf_set_trace)";
+  DfsimProcess dfsim({"--pty"});
+  DfcliRun run = RunDfcli({"--trace", "--device", dfsim.PtyPath(), "identity"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.err.find(" write 6 \"\\eP#v\\e\\\\\" 1B 50 23 76 1B 5C\n"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find(" read 16 \"\\eP1#VDFSIM/1.0\\e\\\\\" 1B 50 31 23 56"), std::string::npos) << run.err;
 }
 
 }  // namespace
