@@ -23,6 +23,8 @@ struct zdf_printer {
   // (0: four read time-outs).
   unsigned readTimeoutMs = 0;
   unsigned deadlineMs = 0;
+  // The write time-out, which also bounds a TCP connect.
+  unsigned writeTimeoutMs = 0;
   zdf_trace_fn trace = nullptr;
   void* traceContext = nullptr;
 };

@@ -18,6 +18,7 @@
 #include <thread>
 
 #include "support/pty_printer.h"
+#include "support/tcp_peer.h"
 #include "zdf.h"
 
 namespace {
@@ -125,6 +126,16 @@ TEST(HandleOpenErrors, TcpServers) {
                   {ZDF_E_CONNECTION_REFUSED, "connection to 127.0.0.1:" + std::to_string(port) + " refused", false});
   result = zdf_open_tcp("127.0.0.1", 70000, 300, 300, &printer);
   ExpectOpenFails(result, printer, {ZDF_E_ARGUMENT, "port: 70000 is out of range 1 to 65535", false});
+}
+
+TEST(HandleOpenErrors, AServerThatTakesNoConnection) {
+  zdf_test::FullListener listener;
+  ASSERT_TRUE(listener.Fill()) << "no connect to the listener hangs on this system";
+  zdf_printer* printer = nullptr;
+  int result = zdf_open_tcp("127.0.0.1", static_cast<unsigned>(listener.Port()), 300, 300, &printer);
+  ExpectOpenFails(result, printer,
+                  {ZDF_E_CONNECT_TIMEOUT,
+                   "connection to 127.0.0.1:" + std::to_string(listener.Port()) + " not made within 300 ms", false});
 }
 
 TEST(HandleOpenErrors, ASilentPrinter) {
