@@ -154,7 +154,7 @@ int zdf_error_status_read(zdf_printer* printer, unsigned* number, char* status1,
       !PointerArgument(printer, status2, "status2")) {
     return ZDF_E_ARGUMENT;
   }
-  return ModeReply(printer, "no query (an error-handling-mode reply)", 1, number, status1, status2);
+  return ModeReply(printer, "the error-handling status frame", 1, number, status1, status2);
 }
 
 int zdf_raw(zdf_printer* printer, const char* payload, unsigned char* reply, size_t size, size_t* length) {

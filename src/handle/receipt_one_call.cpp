@@ -94,6 +94,7 @@ bool NothingWritten(const LinkFault& fault) {
     case LinkFaultKind::kUnknownHost:
     case LinkFaultKind::kConnectRefused:
     case LinkFaultKind::kConnect:
+    case LinkFaultKind::kConnectTimeout:
     case LinkFaultKind::kBadSettings:
       return true;
     default:

@@ -18,6 +18,7 @@
 #include <thread>
 
 #include "support/pty_printer.h"
+#include "support/tcp_peer.h"
 #include "zdf.h"
 
 namespace {
@@ -127,6 +128,16 @@ TEST(HandleOpenErrors, TcpServers) {
   ExpectOpenFails(result, printer, {ZDF_E_ARGUMENT, "port: 70000 is out of range 1 to 65535", false});
 }
 
+TEST(HandleOpenErrors, AServerThatTakesNoConnection) {
+  zdf_test::FullListener listener;
+  ASSERT_TRUE(listener.Fill()) << "no connect to the listener hangs on this system";
+  zdf_printer* printer = nullptr;
+  int result = zdf_open_tcp("127.0.0.1", static_cast<unsigned>(listener.Port()), 300, 300, &printer);
+  ExpectOpenFails(result, printer,
+                  {ZDF_E_CONNECT_TIMEOUT,
+                   "connection to 127.0.0.1:" + std::to_string(listener.Port()) + " not made within 300 ms", false});
+}
+
 TEST(HandleOpenErrors, ASilentPrinter) {
   zdf_test::PtyPrinter peer;
   zdf_printer* printer = nullptr;
@@ -134,7 +145,9 @@ TEST(HandleOpenErrors, ASilentPrinter) {
   ExpectOpenFails(
       result, printer,
       {ZDF_E_NO_REPLY, peer.SlavePath() + ": no answer to the fiscal status query \"0#s\" within 300 ms", false});
-  // Nothing was left open: the device can be had again at once.
+  // Nothing was left open: the device can be had again at once.  (The first
+  // query is forgotten, so that only the second one is answered.)
+  peer.ClearReceived();
   peer.Answer("\x1BP0#s\x1B\\", "\x1BP0#X\x1B\\");
   ASSERT_EQ(zdf_open_serial(peer.SlavePath().c_str(), 300, 0, &printer), ZDF_OK) << zdf_error_message(nullptr);
   EXPECT_STREQ(zdf_error_message(nullptr), "");
