@@ -18,6 +18,8 @@ cmake --build build/win32 -j"$jobs"
 status=0
 echo "== POSIX form"
 (cd build/posix && ctest -j"$jobs" --output-on-failure) || status=1
+echo "== Python package"
+bash scripts/suites/60-python.sh || status=1
 echo "== POSIX form under ASan and UBSan"
 (cd build/posix-asan && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest -j"$jobs" --output-on-failure) || status=1

@@ -54,10 +54,10 @@ class SettingsMethods(PrinterBase):
         """Feeds 0 to 255 lines of paper."""
         self._call("zdf_feed", _convert.unsigned(lines, "lines"))
 
-    def display_text(self, kind: int, text: str = "") -> None:
-        """A display command of type ``kind`` (0 to 255); types 2 and 5 show
+    def display_text(self, type: int, text: str = "") -> None:  # noqa: A002 (the name of zdf.h)
+        """A display command of type ``type`` (0 to 255); types 2 and 5 show
         ``text`` (at most 248 characters), the others send none."""
-        self._call("zdf_display_text", _convert.unsigned(kind, "kind"), _convert.text(text, "text"))
+        self._call("zdf_display_text", _convert.unsigned(type, "type"), _convert.text(text, "text"))
 
     def display_amount(self, amount: Amount) -> None:
         """Shows an amount on the display."""
