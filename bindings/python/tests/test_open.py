@@ -15,7 +15,7 @@ def test_each_way_in_reaches_the_printer(start_dfsim, library_path, tmp_path, mo
     pty = start_dfsim("--identity", "SERIAL/1")
     tcp = start_dfsim("--identity", "REMOTE/2", link="tcp")
     ini = tmp_path / "ZORBIKDF.INI"
-    by_ini = start_dfsim("--identity", "INI/3", "--ini", "7", "--ini-out", str(ini))
+    start_dfsim("--identity", "INI/3", "--ini", "7", "--ini-out", str(ini))
     monkeypatch.setenv("ZORBIKDF_INI", str(ini))
     opened = [
         (Printer.serial(pty.pty, library=library_path), pty.pty, "SERIAL"),

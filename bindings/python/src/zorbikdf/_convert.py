@@ -10,8 +10,8 @@ nothing.
 from __future__ import annotations
 
 import datetime
-from decimal import Decimal, InvalidOperation
-from typing import Any, Iterable, List, Optional, Tuple, Union
+from decimal import Decimal
+from typing import Any, Iterable, List, Tuple, Union
 
 from . import _native
 from .errors import ArgumentError, ArgumentTypeError
@@ -108,11 +108,6 @@ def text(value: Any, name: str) -> bytes:
         raise ArgumentError(f"{name}: {value!r} is not valid Unicode text ({error.reason})") from None
 
 
-def optional_text(value: Any, name: str) -> Optional[bytes]:
-    """A str, or None for the empty text."""
-    return None if value is None else text(value, name)
-
-
 def texts(values: Any, name: str) -> List[bytes]:
     """A sequence of str (not a single str, which would be its letters)."""
     if isinstance(values, (str, bytes)) or not isinstance(values, Iterable):
@@ -161,11 +156,3 @@ def date_time(value: Any, name: str) -> _native.DateTime:
     if not isinstance(value, datetime.datetime):
         raise ArgumentTypeError(f"{name}: {value!r} is a {type(value).__name__}, not a datetime.datetime")
     return _native.DateTime(value.year, value.month, value.day, value.hour, value.minute, value.second)
-
-
-def decimal_text(value: bytes) -> Decimal:
-    """Quantity text as a Decimal (for messages and sums)."""
-    try:
-        return Decimal(value.decode("ascii").replace(",", "."))
-    except (InvalidOperation, UnicodeDecodeError):
-        return Decimal(0)

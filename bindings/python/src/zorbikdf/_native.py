@@ -8,7 +8,6 @@ guesses (an undeclared ``str`` argument would reach C as its first letter).
 
 from __future__ import annotations
 
-import ctypes
 from ctypes import (
     CFUNCTYPE,
     POINTER,
@@ -23,7 +22,7 @@ from ctypes import (
     c_uint,
     c_void_p,
 )
-from typing import Dict, List, Optional, Sequence, Tuple
+from typing import Dict, List, Optional, Tuple
 
 amount = c_longlong
 text_list = POINTER(c_char_p)
@@ -270,7 +269,3 @@ PROTOTYPES: Dict[str, Tuple[Optional[type], List[type]]] = {
     "zdf_raw": (c_int, [handle, c_char_p, POINTER(c_ubyte), c_size_t, POINTER(c_size_t)]),
 }
 
-
-def text_array(texts: Sequence[bytes]) -> "ctypes.Array[c_char_p]":
-    """A C array of the given encoded texts (the caller keeps them alive)."""
-    return (c_char_p * max(len(texts), 1))(*texts)
