@@ -4,7 +4,7 @@ set -euo pipefail
 need=()
 have() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q "install ok installed"; }
 for pkg in cmake g++ make libgtest-dev g++-mingw-w64-i686 binutils-mingw-w64-i686 ser2net wine wine32:i386 \
-    python3 python3-pytest python3-setuptools python3-pip; do
+    python3 python3-pytest python3-setuptools python3-pip python3-mypy; do
   have "$pkg" || need+=("$pkg")
 done
 if [ ${#need[@]} -gt 0 ]; then

@@ -9,6 +9,7 @@ nothing.
 
 from __future__ import annotations
 
+import ctypes
 import datetime
 from decimal import Decimal
 from typing import Any, Iterable, List, Tuple, Union
@@ -119,7 +120,7 @@ def text_list(encoded: List[bytes]) -> Tuple[Any, int]:
     """The C array (NULL when empty) and count of encoded texts."""
     if not encoded:
         return None, 0
-    return (_native.c_char_p * len(encoded))(*encoded), len(encoded)
+    return (ctypes.c_char_p * len(encoded))(*encoded), len(encoded)
 
 
 def quantity(value: Any, name: str) -> bytes:

@@ -39,9 +39,8 @@ class Marshal:
         self._library = library
         self._kept: List[Any] = []
 
-    def keep(self, value: Any) -> Any:
+    def keep(self, value: Any) -> None:
         self._kept.append(value)
-        return value
 
     def text_list(self, values: Any, name: str) -> "tuple[Any, int]":
         array, count = _convert.text_list(_convert.texts(values, name))
@@ -50,11 +49,15 @@ class Marshal:
 
     def texts(self, values: Any, size: int, name: str) -> "ctypes.Array[ctypes.c_char_p]":
         encoded = [_convert.text(v, f"{name}[{i}]") for i, v in enumerate(_fixed(values, size, name))]
-        return self.keep((ctypes.c_char_p * size)(*encoded))
+        array = (ctypes.c_char_p * size)(*encoded)
+        self.keep(array)
+        return array
 
     def amounts(self, values: Any, size: int, name: str) -> "ctypes.Array[ctypes.c_longlong]":
         converted = [_convert.grosze(v, f"{name}[{i}]") for i, v in enumerate(_fixed(values, size, name))]
-        return self.keep((_native.amount * size)(*converted))
+        array = (_native.amount * size)(*converted)
+        self.keep(array)
+        return array
 
     def item(self, item: Item, name: str) -> _native.Item:
         if not isinstance(item, Item):
@@ -121,7 +124,8 @@ class Marshal:
         if isinstance(items, (str, bytes)) or not isinstance(items, Sequence):
             raise ArgumentTypeError(f"receipt.items: {items!r} is not a sequence of zorbikdf.Item")
         natives = [self.item(item, f"receipt.items[{i}]") for i, item in enumerate(items)]
-        array = self.keep((_native.Item * max(len(natives), 1))(*natives))
+        array = (_native.Item * max(len(natives), 1))(*natives)
+        self.keep(array)
         discount = _convert.grosze(receipt.discount, "receipt.discount")
         if receipt.total is None:
             total = sum(n.gross - n.discount for n in natives) - discount
@@ -133,7 +137,8 @@ class Marshal:
         header, header_count = self.text_list(receipt.header_lines, "receipt.header_lines")
         card: Optional[Any] = None
         if receipt.card is not None:
-            card = self.keep(ctypes.pointer(self.card(receipt.card, "receipt.card")))
+            card = ctypes.pointer(self.card(receipt.card, "receipt.card"))
+            self.keep(card)
         return _native.Receipt(
             header,
             header_count,
