@@ -32,6 +32,8 @@ CASES = {
                     ArgumentTypeError, "receipt.items[0].price: 3.5 is a float"),
     "grosz fraction": (lambda p: p.print_receipt(receipt_with(item=bread(price=Decimal("3.505")))),
                        ArgumentError, "receipt.items[0].price: 3.505 has more than two decimal places"),
+    "fraction past the decimal precision": (lambda p: p.cash_in(1, Decimal("1.0000000000000000000000000001")),
+                                            ArgumentError, "amount: 1.0000000000000000000000000001 has more than two"),
     "float payment": (lambda p: p.print_receipt(receipt_with(payment=10.0)),
                       ArgumentTypeError, "receipt.payment"),
     "text amount": (lambda p: p.cash_in(1, "5.00"), ArgumentTypeError, "amount: '5.00' is a str"),

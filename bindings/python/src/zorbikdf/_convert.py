@@ -31,24 +31,41 @@ percent with at most two places (``Decimal("23")``)."""
 
 _INT64 = (-(1 << 63), (1 << 63) - 1)
 _UINT32_MAX = (1 << 32) - 1
-_HUNDRED = Decimal(100)
 
 
-def _whole_hundredths(value: Any, name: str, unit: str) -> int:
+def _exact_hundredths(value: Decimal, name: str) -> int:
+    # Integers only: the decimal context's precision would round a long
+    # fraction into whole hundredths.
+    if not value.is_finite():
+        raise ArgumentError(f"{name}: {value} is not a finite amount")
+    sign, digits, exponent = value.as_tuple()
+    assert isinstance(exponent, int)
+    number = int("".join(map(str, digits)))
+    shift = exponent + 2
+    if number == 0:
+        return 0
+    if -shift > len(digits):
+        raise ArgumentError(f"{name}: {value} has more than two decimal places")
+    if shift >= 0:
+        if number and shift > 19:
+            raise ArgumentError(f"{name}: {value} does not fit a 64-bit count of hundredths")
+        scale: int = 10**shift
+        hundredths = number * scale
+    else:
+        scale = 10 ** (-shift)
+        hundredths, rest = divmod(number, scale)
+        if rest:
+            raise ArgumentError(f"{name}: {value} has more than two decimal places")
+    return -hundredths if sign else hundredths
+
+
+def _whole_hundredths(value: Any, name: str, kinds: str) -> int:
     if isinstance(value, bool) or not isinstance(value, (int, Decimal)):
-        raise ArgumentTypeError(
-            f"{name}: {value!r} is a {type(value).__name__}; give int {unit} hundredths "
-            f"or a decimal.Decimal with at most two places"
-        )
+        raise ArgumentTypeError(f"{name}: {value!r} is a {type(value).__name__}; give {kinds}")
     if isinstance(value, int):
         hundredths = value
     else:
-        if not value.is_finite():
-            raise ArgumentError(f"{name}: {value} is not a finite amount")
-        scaled = value * _HUNDRED
-        if scaled != scaled.to_integral_value():
-            raise ArgumentError(f"{name}: {value} has more than two decimal places")
-        hundredths = int(scaled)
+        hundredths = _exact_hundredths(value, name)
     if not _INT64[0] <= hundredths <= _INT64[1]:
         raise ArgumentError(f"{name}: {value} does not fit a 64-bit count of hundredths")
     return hundredths
@@ -56,12 +73,13 @@ def _whole_hundredths(value: Any, name: str, unit: str) -> int:
 
 def grosze(value: Any, name: str) -> int:
     """An :data:`Amount` as whole grosze."""
-    return _whole_hundredths(value, name, "grosze,")
+    return _whole_hundredths(value, name, "int grosze or a decimal.Decimal of zloty with at most two places")
 
 
 def hundredths_of_percent(value: Any, name: str) -> int:
     """A :data:`Percent` as hundredths of a percent."""
-    return _whole_hundredths(value, name, "of a percent in")
+    return _whole_hundredths(value, name,
+                             "int hundredths of a percent or a decimal.Decimal percent with at most two places")
 
 
 def zloty(value: int) -> Decimal:

@@ -81,9 +81,9 @@ class SettingsMethods(PrinterBase):
         number = ctypes.c_uint()
         status1 = ctypes.c_char()
         status2 = ctypes.c_char()
-        self._call("zdf_error_mode_query", _convert.unsigned(mode, "mode"), ctypes.byref(number),
-                   ctypes.byref(status1), ctypes.byref(status2))
-        if number.value == 255:
+        asked = _convert.unsigned(mode, "mode")
+        self._call("zdf_error_mode_query", asked, ctypes.byref(number), ctypes.byref(status1), ctypes.byref(status2))
+        if asked < 2:
             return None
         return ErrorModeReply(number.value, _character(status1.value), _character(status2.value))
 

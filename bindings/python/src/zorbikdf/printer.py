@@ -15,7 +15,7 @@ from ._receipts import ReceiptMethods
 from ._reports import ReportMethods
 from ._session import library_text
 from ._settings import SettingsMethods
-from .errors import Result, error_for
+from .errors import ArgumentTypeError, Result, error_for
 
 LibraryPath = Optional[Union[str, "os.PathLike[str]"]]
 
@@ -118,7 +118,7 @@ class Printer(ReceiptMethods, ReportMethods, SettingsMethods, QueryMethods):
     def set_codepage(self, codepage: Codepage) -> None:
         """The code page the printer's texts are converted to."""
         if not isinstance(codepage, Codepage):
-            raise error_for(Result.ARGUMENT, f"codepage: {codepage!r} is not a zorbikdf.Codepage")
+            raise ArgumentTypeError(f"codepage: {codepage!r} is not a zorbikdf.Codepage")
         self._call("zdf_set_codepage", int(codepage))
 
     def set_verdicts(self, on: bool) -> None:
