@@ -1,6 +1,7 @@
 #!/bin/bash
 # Sets up a Debian machine, builds both forms (and the POSIX form once more
-# with AddressSanitizer and UndefinedBehaviorSanitizer) and runs every test.
+# with AddressSanitizer and UndefinedBehaviorSanitizer, and the threads test
+# under ThreadSanitizer) and runs every test.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
@@ -23,6 +24,7 @@ bash scripts/suites/60-python.sh || status=1
 echo "== POSIX form under ASan and UBSan"
 (cd build/posix-asan && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest -j"$jobs" --output-on-failure) || status=1
+bash scripts/suites/25-tsan.sh || status=1
 echo "== Windows form under wine"
 export WINEPREFIX="$root/build/wineprefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 [ -d "$WINEPREFIX" ] || wineboot -i >/dev/null 2>&1 || true
