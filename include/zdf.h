@@ -30,6 +30,8 @@
 
 #include <stddef.h>
 
+#include "zdf_version.h"
+
 #if defined(_WIN32)
 #if defined(ZDF_BUILDING)
 #define ZDF_API __declspec(dllexport)

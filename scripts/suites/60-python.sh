@@ -4,12 +4,12 @@
 # packages (setuptools to build it, pytest to test it; nothing is fetched),
 # and runs its tests against the built library and dfsim.  Ends with
 # "python: N passed, N failed"; a run without tests fails.
-set -euo pipefail
 cd "$(dirname "$0")/../.."
-root=$(pwd)
+. scripts/lib/suite.sh
+root=$zdf_root
 python=/usr/bin/python3
-cmake -S . -B build/posix -DZDF_WERROR=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build/posix -j"${ZDF_JOBS:-$(nproc)}" --target zorbikdf dfsim >/dev/null
+zdf_configure build/posix -DZDF_TESTS=ON -DZDF_WERROR=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo
+cmake --build build/posix -j"$(zdf_jobs)" --target zorbikdf dfsim >/dev/null
 
 scratch=$root/build/python
 rm -rf "$scratch"

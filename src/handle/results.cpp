@@ -48,7 +48,7 @@ const char* zdf_result_text(int result) {
   }
 }
 
-const char* zdf_version(void) { return ZDF_VERSION_TEXT; }
+const char* zdf_version(void) { return ZDF_VERSION_STRING; }
 
 const char* zdf_error_message(const zdf_printer* printer) {
   return printer != nullptr ? printer->message.text : zdf::handle::ThreadMessage().text;

@@ -2,7 +2,8 @@
 pseudo-terminal or TCP.
 
 ZORBIKDF_LIBRARY names the libzorbikdf.so under test; dfsim is taken from
-ZORBIKDF_DFSIM, else from bin/dfsim beside the library (the build tree)."""
+ZORBIKDF_DFSIM, else from bin/dfsim beside the library (the build tree), and
+the build tree from ZORBIKDF_BUILD, else the library's directory."""
 
 from __future__ import annotations
 
@@ -25,6 +26,13 @@ def library_path() -> Path:
     if not value:
         pytest.fail(f"set {zorbikdf.ENVIRONMENT_VARIABLE} to the libzorbikdf.so under test")
     return Path(value).resolve()
+
+
+@pytest.fixture(scope="session")
+def build_directory(library_path: Path) -> Path:
+    """The build tree of the library: ZORBIKDF_BUILD, else the library's own
+    directory."""
+    return Path(os.environ.get("ZORBIKDF_BUILD", "") or library_path.parent)
 
 
 @pytest.fixture(scope="session")

@@ -13,11 +13,10 @@ from pathlib import Path
 import zorbikdf
 
 
-def test_the_install_component_holds_the_package(library_path, tmp_path):
-    build = Path(os.environ.get("ZORBIKDF_BUILD", "") or library_path.parent)
+def test_the_install_component_holds_the_package(build_directory, tmp_path):
     cmake = shutil.which("cmake")
     assert cmake is not None
-    subprocess.run([cmake, "--install", str(build), "--component", "python", "--prefix", str(tmp_path)],
+    subprocess.run([cmake, "--install", str(build_directory), "--component", "python", "--prefix", str(tmp_path)],
                    check=True, capture_output=True, timeout=120)
     packages = tmp_path / "lib" / "python3" / "dist-packages"
     installed = {p.name for p in (packages / "zorbikdf").iterdir()}

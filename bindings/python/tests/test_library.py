@@ -113,7 +113,7 @@ def test_every_function_of_the_header_is_declared_with_its_parameters():
     assert declared == functions
 
 
-def test_the_structures_are_laid_out_as_the_compiler_does(tmp_path):
+def test_the_structures_are_laid_out_as_the_compiler_does(build_directory, tmp_path):
     compiler = shutil.which("cc") or shutil.which("gcc")
     assert compiler is not None, "a C compiler is needed to check the structures"
     lines = ["#include <stdio.h>", "#include <stddef.h>", '#include "zdf.h"', "int main(void) {"]
@@ -125,7 +125,9 @@ def test_the_structures_are_laid_out_as_the_compiler_does(tmp_path):
     source = tmp_path / "layout.c"
     source.write_text("\n".join(lines) + "\n")
     program = tmp_path / "layout"
-    subprocess.run([compiler, "-std=c89", "-I", str(HEADER.parent), str(source), "-o", str(program)],
+    # zdf.h includes the build's generated zdf_version.h.
+    includes = ["-I", str(HEADER.parent), "-I", str(build_directory / "include")]
+    subprocess.run([compiler, "-std=c89", *includes, str(source), "-o", str(program)],
                    check=True, timeout=60)
     expected = dict(line.split() for line in subprocess.run([str(program)], capture_output=True, text=True,
                                                             check=True, timeout=60).stdout.splitlines())
