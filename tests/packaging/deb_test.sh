@@ -146,11 +146,11 @@ pk_start_dfsim dfsim --pty --ini 3 --ini-out "$pk_work/ZORBIKDF.INI"
 python_receipt='
 from decimal import Decimal
 import zorbikdf
-print(zorbikdf.__file__)
-print(next(line.split()[-1] for line in open("/proc/self/maps") if "libzorbikdf" in line))
 with zorbikdf.Printer.from_ini(3) as printer:
     printer.print_receipt(zorbikdf.Receipt(items=[zorbikdf.Item("CHLEB", "2", "A", Decimal("3.50"))],
                                            payment=Decimal("10.00"), cashier="KASA1"))
+print(zorbikdf.__file__)
+print(next(line.split()[-1] for line in open("/proc/self/maps") if "libzorbikdf" in line))
 '
 if where=$(cd "$pk_work" && env -u ZORBIKDF_LIBRARY -u PYTHONPATH /usr/bin/python3 -c "$python_receipt"); then
   [ "$(sed -n 1p <<<"$where")" = "$pydir/zorbikdf/__init__.py" ] || pk_fail "python3 imported $(sed -n 1p <<<"$where")"

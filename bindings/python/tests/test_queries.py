@@ -3,6 +3,7 @@
 from __future__ import annotations
 
 import datetime
+import time
 from decimal import Decimal
 
 import zorbikdf
@@ -39,3 +40,19 @@ def test_the_error_mode_reply(start_dfsim, printer_on):
     printer = printer_on(start_dfsim())
     assert printer.error_mode_query(0) is None
     assert printer.error_mode_query(2) == zorbikdf.ErrorModeReply(2, "0", "1")
+
+
+def test_the_trace_shows_every_block_each_way(start_dfsim, printer_on, link):
+    printer = printer_on(start_dfsim(link=link))
+    seen: list = []
+    printer.set_trace(lambda direction, time_us, data: seen.append((direction, time_us, data)))
+    assert printer.enq() & 0x04
+    printer.identity()
+    printer.set_trace(None)
+    printer.enq()
+    written = b"".join(data for direction, _, data in seen if direction == zorbikdf.TraceDirection.WRITTEN)
+    read = b"".join(data for direction, _, data in seen if direction == zorbikdf.TraceDirection.READ)
+    assert written == b"\x05\x1bP#v\x1b\\"
+    assert len(read) == 1 + len(b"\x1bP1#VDFSIM/1.0\x1b\\") and read.endswith(b"\x1bP1#VDFSIM/1.0\x1b\\")
+    times = [time_us for _, time_us, _ in seen]
+    assert times == sorted(times) and abs(times[0] / 1e6 - time.time()) < 60

@@ -31,7 +31,7 @@ from .errors import (
     UnknownOutcomeError,
     UnsupportedError,
 )
-from .printer import Codepage, Printer
+from .printer import Codepage, Printer, Trace, TraceDirection
 from .receipt import CardSlip, Closing, ExtendedEnd, Item, Outcome, Receipt, ReceiptResult, Step
 from .reports import ShiftReport
 from .status import Clock, ErrorModeReply, FiscalStatus, Identity
@@ -65,6 +65,8 @@ __all__ = [
     "Result",
     "ShiftReport",
     "Step",
+    "Trace",
+    "TraceDirection",
     "UnknownOutcomeError",
     "UnsupportedError",
     "__version__",

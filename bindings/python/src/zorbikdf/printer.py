@@ -7,9 +7,9 @@ import enum
 import os
 import weakref
 from types import TracebackType
-from typing import Optional, Type, Union
+from typing import Any, Callable, Optional, Type, Union
 
-from . import _convert, _library
+from . import _convert, _library, _native
 from ._queries import QueryMethods
 from ._receipts import ReceiptMethods
 from ._reports import ReportMethods
@@ -25,6 +25,18 @@ class Codepage(enum.IntEnum):
 
     WINDOWS_1250 = 0
     MAZOVIA = 1
+
+
+class TraceDirection(enum.IntEnum):
+    """Which way the bytes of a trace went."""
+
+    WRITTEN = 0
+    READ = 1
+
+
+Trace = Callable[[TraceDirection, int, bytes], None]
+"""A frame trace: called with the direction, the time in microseconds of the
+system's real-time clock, and the bytes."""
 
 
 def _opened(library: ctypes.CDLL, code: int, handle: ctypes.c_void_p) -> "Printer":
@@ -55,6 +67,7 @@ class Printer(ReceiptMethods, ReportMethods, SettingsMethods, QueryMethods):
         :meth:`from_ini` instead."""
         super().__init__(library, handle)
         self._closer = weakref.finalize(self, library.zdf_close, handle)
+        self._trace: Any = None
 
     @classmethod
     def serial(cls, device: Union[str, "os.PathLike[str]"], read_timeout_ms: int = 0,
@@ -130,6 +143,27 @@ class Printer(ReceiptMethods, ReportMethods, SettingsMethods, QueryMethods):
         """The longest a query may take to read its whole reply (0: four read
         time-outs)."""
         self._call("zdf_set_call_deadline", _convert.unsigned(deadline_ms, "deadline_ms"))
+
+    def set_trace(self, trace: Optional[Trace]) -> None:
+        """Calls ``trace(direction, time_us, data)`` for every block of bytes
+        written to the printer and read from it, on the calling thread before
+        the call returns; ``None`` turns it off.  The trace must not use the
+        printer; an exception it raises is reported by ctypes and ignored."""
+        if trace is None:
+            self._call("zdf_set_trace", _native.trace_fn(0), None)  # NULL: no trace
+            self._trace = None
+            return
+        if not callable(trace):
+            raise ArgumentTypeError(f"trace: {trace!r} is not callable")
+        callback: Trace = trace
+
+        def hook(context: Any, direction: int, time_us: int, data: Any, count: int) -> None:
+            callback(TraceDirection(direction), time_us, ctypes.string_at(data, count))
+
+        native = _native.trace_fn(hook)
+        self._call("zdf_set_trace", native, None)
+        # The library keeps the pointer: so must Python keep the function.
+        self._trace = native
 
     def clear_input(self) -> None:
         """Drops unread input of the serial line (:class:`UnsupportedError`
