@@ -145,7 +145,9 @@ TEST(HandleOpenErrors, ASilentPrinter) {
   ExpectOpenFails(
       result, printer,
       {ZDF_E_NO_REPLY, peer.SlavePath() + ": no answer to the fiscal status query \"0#s\" within 300 ms", false});
-  // Nothing was left open: the device can be had again at once.
+  // Nothing was left open: the device can be had again at once.  (The first
+  // query is forgotten, so that only the second one is answered.)
+  peer.ClearReceived();
   peer.Answer("\x1BP0#s\x1B\\", "\x1BP0#X\x1B\\");
   ASSERT_EQ(zdf_open_serial(peer.SlavePath().c_str(), 300, 0, &printer), ZDF_OK) << zdf_error_message(nullptr);
   EXPECT_STREQ(zdf_error_message(nullptr), "");
