@@ -123,3 +123,11 @@ def test_item_gross_rounds_as_the_printer_does(quantity, price, gross):
 def test_item_gross_names_a_bad_quantity():
     with pytest.raises(ArgumentError, match='quantity: "0" is no quantity above 0'):
         zorbikdf.item_gross("0", 100)
+
+
+def test_a_receipt_is_checked_before_any_printer_is_opened():
+    zorbikdf.check_receipt(receipt_with())
+    with pytest.raises(ArgumentError, match=r"receipt\.items\[0\]\.gross: 701, but 2 x 350 is 700"):
+        zorbikdf.check_receipt(receipt_with(item=bread(gross=Decimal("7.01"))))
+    with pytest.raises(ArgumentError, match=r"receipt\.items\[0\]\.name"):
+        zorbikdf.check_receipt(receipt_with(item=bread(name="CHLEB 中")))

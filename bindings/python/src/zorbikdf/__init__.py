@@ -35,7 +35,7 @@ from .printer import Codepage, Printer, Trace, TraceDirection
 from .receipt import CardSlip, Closing, ExtendedEnd, Item, Outcome, Receipt, ReceiptResult, Step
 from .reports import ShiftReport
 from .status import Clock, ErrorModeReply, FiscalStatus, Identity
-from .support import describe, item_gross, library_version, result_text
+from .support import check_receipt, describe, item_gross, library_version, result_text
 
 __all__ = [
     "Amount",
@@ -70,6 +70,7 @@ __all__ = [
     "UnknownOutcomeError",
     "UnsupportedError",
     "__version__",
+    "check_receipt",
     "describe",
     "item_gross",
     "library_version",

@@ -1,15 +1,19 @@
 """What needs no printer: the library's version, the printer's error
-descriptions and the gross of an item line."""
+descriptions, the gross of an item line and the checks of a receipt."""
 
 from __future__ import annotations
 
 from decimal import Decimal
 from typing import overload
 
+import ctypes
+
 from . import _convert, _library
+from ._marshal import Marshal
 from ._marshal import item_gross as _item_gross
 from ._session import library_text
-from .errors import Result
+from .errors import Result, error_for
+from .receipt import Receipt
 
 
 def library_version() -> str:
@@ -38,3 +42,14 @@ def item_gross(quantity: _convert.Quantity, price: _convert.Amount) -> _convert.
     grosze = _item_gross(_library.library(), _convert.quantity(quantity, "quantity"),
                          _convert.grosze(price, "price"), "item")
     return _convert.like(price, grosze)
+
+
+def check_receipt(receipt: Receipt) -> None:
+    """The checks of :meth:`Printer.print_receipt` before any printer is
+    opened, with the texts checked for Windows-1250.  Raises
+    :class:`ArgumentError` naming the field that does not fit."""
+    library = _library.library()
+    native = Marshal(library).receipt(receipt)
+    code = library.zdf_receipt_check(None, ctypes.byref(native))
+    if code != Result.OK:
+        raise error_for(code, library_text(library.zdf_error_message(None)))
