@@ -21,6 +21,10 @@ echo "== POSIX form"
 echo "== POSIX form under ASan and UBSan"
 (cd build/posix-asan && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest -j"$jobs" --output-on-failure) || status=1
+echo "== POSIX form under valgrind memcheck"
+bash scripts/memcheck.sh "$jobs" || status=1
+echo "== Fuzz targets"
+bash scripts/fuzz.sh 30 || status=1
 echo "== Windows form under wine"
 export WINEPREFIX="$root/build/wineprefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 [ -d "$WINEPREFIX" ] || wineboot -i >/dev/null 2>&1 || true

@@ -1,0 +1,40 @@
+#include "support/legacy_link.h"
+
+#include "core/printer.h"
+#include "support/check.h"
+#include "support/memory_line.h"
+#include "zorbikdf.h"
+
+namespace zdf_fuzz {
+
+const char kStatusReply[] = "\x1BP1#sX1;0;0;0;0;0;0;0;1/23.00/8.00/5.00/0.00/0/0/0/0/0/0.00/ABC12345678AF\x1B\\";
+
+namespace {
+
+void Open() {
+  Line().Reset();
+  // The opening writes CAN, the cancel frame and the status query, which is
+  // answered.
+  Line().AnswerWrite(2, kStatusReply);
+  FUZZ_CHECK(DfConnect(1) == 1, "the memory line did not open: %s", zdf::ThePrinter().lastError);
+}
+
+}  // namespace
+
+void BeginLegacyInput() {
+  static bool opened = false;
+  if (!opened) {
+    Open();
+    opened = true;
+  }
+  Line().Reset();
+  zdf::FiscalPrinter& printer = zdf::ThePrinter();
+  printer.errorFlags = 0;
+  printer.lastError[0] = '\0';
+}
+
+std::uint32_t LegacyErrorFlags() { return zdf::ThePrinter().errorFlags; }
+
+std::string LegacyLastError() { return zdf::ThePrinter().lastError; }
+
+}  // namespace zdf_fuzz
