@@ -1,8 +1,8 @@
-// The exported functions.  Each forwards to one operation of the printer
-// object and returns its result unchanged.
+// The 60 exported functions of the legacy face.  Each forwards to one
+// operation of the default printer object and returns its result unchanged.
 #include "zorbikdf.h"
 
-#include "core/printer.h"
+#include "legacy/default_printer.h"
 
 using zdf::ThePrinter;
 
@@ -20,10 +20,10 @@ int ZDFCALL DfFStRq(char* replyBuffer) { return ThePrinter().FStRq(reinterpret_c
 int ZDFCALL DfErNRq(void) { return static_cast<int>(ThePrinter().ErNRq()); }
 
 // ---- Serial buffer and time-out control ----
-int ZDFCALL DfClearInBuff(void) { return ThePrinter().ClearInBuff(); }
-int ZDFCALL DfClearOutBuff(void) { return ThePrinter().ClearOutBuff(); }
+int ZDFCALL DfClearInBuff(void) { return ThePrinter().GetLink().ClearInBuff(); }
+int ZDFCALL DfClearOutBuff(void) { return ThePrinter().GetLink().ClearOutBuff(); }
 int ZDFCALL DfSetRTimeouts(unsigned int constantMs, unsigned int multiplierMs) {
-  return ThePrinter().SetRTimeouts(constantMs, multiplierMs);
+  return ThePrinter().GetLink().SetRTimeouts(constantMs, multiplierMs);
 }
 
 // ---- Error descriptions ----

@@ -4,9 +4,13 @@
 
 #include "core/printer.h"
 #include "protocol/frame.h"
+#include "protocol/reply.h"
+#include "protocol/reply_numbers.h"
 
 namespace zdf {
 namespace {
+
+namespace ev = error_value;
 
 constexpr std::uint8_t kEnq = 0x05;
 constexpr std::uint8_t kBel = 0x07;
@@ -22,23 +26,32 @@ constexpr char kReadFailed[] = "B\xB3\xB9" "d odczytu z portu...";
 }  // namespace
 
 int FiscalPrinter::Connect(std::uint32_t portNumber) {
-  if (!OpenPort(static_cast<int>(portNumber & 0xFFu))) return 0;
-  if (!WriteBlock(&kCan, 1)) return 0;
+  if (!link_.OpenPort(static_cast<int>(portNumber & 0xFFu))) return 0;
+  return StartSession();
+}
+
+int FiscalPrinter::Connect(const LinkSettings& settings) {
+  if (!link_.Open(settings)) return 0;
+  return StartSession();
+}
+
+int FiscalPrinter::StartSession() {
+  if (!link_.WriteBlock(&kCan, 1)) return 0;
   // A receipt left open by an earlier run is cancelled; the printer's verdict
   // on that does not matter.
-  SendCommand("0$e");
+  SendCommand(link_, "0$e");
   std::uint8_t reply[kStatusReplyLimit + 2];
   return FStRq(reply) >= 0 ? 1 : 0;
 }
 
 int FiscalPrinter::Disconnect() {
-  ClosePort();
+  link_.Close();
   return 1;
 }
 
 bool FiscalPrinter::Enquire(std::uint8_t* status) {
-  if (!WriteBlock(&kEnq, 1)) return false;
-  return ReadByte(status) != 0;
+  if (!link_.WriteBlock(&kEnq, 1)) return false;
+  return link_.ReadByte(status) != 0;
 }
 
 std::uint32_t FiscalPrinter::ENQ() {
@@ -53,38 +66,40 @@ int FiscalPrinter::LastCmdOk() {
   // even though ENQ's failure value 0xFF has the "executed" bit set.
   if (!Enquire(&status)) return 0;
   if ((status & 0x04u) != 0) return 1;
-  RecordError(0x100, "Error executing last command. . .");
+  link_.Errors().RecordError(ev::kCommandFailed, "Error executing last command. . .");
   return 0;
 }
 
 std::uint32_t FiscalPrinter::DLE() {
-  if (!WriteBlock(&kDle, 1)) {
-    RecordError(0x200, "Cannot communicate with printer. . .");
+  if (!link_.WriteBlock(&kDle, 1)) {
+    link_.Errors().RecordError(ev::kNoCommunication, "Cannot communicate with printer. . .");
     return 0xFF;
   }
   std::uint8_t reply = 0;
-  if (!ReadByte(&reply)) return 0xFF;
+  if (!link_.ReadByte(&reply)) return 0xFF;
   return reply;
 }
 
-int FiscalPrinter::Bel() { return WriteBlock(&kBel, 1); }
+int FiscalPrinter::Bel() { return link_.WriteBlock(&kBel, 1); }
 
-int FiscalPrinter::CAN() { return WriteBlock(&kCan, 1); }
+int FiscalPrinter::CAN() { return link_.WriteBlock(&kCan, 1); }
 
 std::int32_t FiscalPrinter::FStRq(std::uint8_t* replyBuffer) {
-  if (!WriteBlock(kStatusQuery, FixedLength(kStatusQuery))) RecordError(0x60, kWriteFailed);
-  return ReadFrame(replyBuffer, kStatusReplyLimit);
+  if (!link_.WriteBlock(kStatusQuery, FixedLength(kStatusQuery))) {
+    link_.Errors().RecordError(ev::kQueryWriteFailed, kWriteFailed);
+  }
+  return ReadFrame(link_, replyBuffer, kStatusReplyLimit);
 }
 
 std::uint32_t FiscalPrinter::ErNRq() {
-  if (!WriteBlock(kErrorNumberQuery, FixedLength(kErrorNumberQuery))) {
-    RecordError(0x60, kWriteFailed);
+  if (!link_.WriteBlock(kErrorNumberQuery, FixedLength(kErrorNumberQuery))) {
+    link_.Errors().RecordError(ev::kQueryWriteFailed, kWriteFailed);
     return 0xFF;
   }
   std::uint8_t reply[kErrorNumberLimit + 2];
-  std::int32_t count = ReadFrame(reply, kErrorNumberLimit);
+  std::int32_t count = ReadFrame(link_, reply, kErrorNumberLimit);
   if (count < 0) {
-    RecordError(0x40, kReadFailed);
+    link_.Errors().RecordError(ev::kReadFailed, kReadFailed);
     return 0xFF;
   }
   if (count <= kReplyFieldsAt) return 0xFF;

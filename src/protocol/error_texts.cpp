@@ -1,12 +1,9 @@
-// The Polish descriptions of the printer's error numbers, and the one export
-// that shows the library's error state to the application.
+// The Polish descriptions of the printer's error numbers.
 //
 // The texts are Windows-1250 and written as byte escapes, so that no editor or
 // compiler can re-encode them.  A hex escape takes every hex digit after it,
 // so a literal is split wherever a letter a-f or a digit follows one.
-#include <cstring>
-
-#include "core/printer.h"
+#include "protocol/error_texts.h"
 
 namespace zdf {
 
@@ -93,20 +90,9 @@ static_assert(Length(kDescriptions[20]) + 1 == kErrorDescriptionSize, "number 20
 
 }  // namespace
 
-int FiscalPrinter::ErrorDescription(std::uint32_t errorNumber, char* descriptionText, char* lastErrorText) {
-  lastErrorText[0] = '\0';
+const char* DescribePrinterError(std::uint32_t errorNumber) {
   const std::uint32_t number = errorNumber & 0xFFu;
-  const char* description = number < kDescribedNumbers ? kDescriptions[number] : kUndocumented;
-  std::memcpy(descriptionText, description, Length(description) + 1);
-  // Without an error value the text in lastError is only the link's note of a
-  // failed write, which the application is not shown.
-  if (errorFlags != 0) {
-    std::size_t length = 0;
-    while (length < kLastErrorSize - 1 && lastError[length] != '\0') ++length;
-    std::memcpy(lastErrorText, lastError, length);
-    lastErrorText[length] = '\0';
-  }
-  return 1;
+  return number < kDescribedNumbers ? kDescriptions[number] : kUndocumented;
 }
 
 }  // namespace zdf
