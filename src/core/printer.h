@@ -159,6 +159,17 @@ class FiscalPrinter {
   int DSvSetNU(std::uint32_t number1, const char* nuText1, const char* nuText2, const char* nuText3);
   int DSvSetPTU(std::uint32_t rateCount, const std::uint32_t* rates, const std::uint8_t* rateFlags);
 
+  // ---- For callers that read replies their own way (the handle face) ----
+  // Writes ENQ and reads the status byte as it came; false when either step
+  // failed.
+  bool Enquire(std::uint8_t* status);
+  // Each writes its query's fixed frame exactly as the legacy query does and
+  // reads nothing; 1 when written.
+  int SendClockQuery();        // "#c", as SendCk
+  int SendIdentityQuery();     // "#v", as IdRq
+  int SendStatusQuery();       // "0#s", as FStRq
+  int SendErrorNumberQuery();  // "0#n", as ErNRq
+
   // The letter tables the code-page conversions use.
   const std::uint8_t* WinPolishChars() const { return winPolishChars_; }
   const std::uint8_t* MazPolishChars() const { return mazPolishChars_; }
@@ -166,8 +177,6 @@ class FiscalPrinter {
  private:
   // The connection sequence on a link just opened.
   int StartSession();
-  // Writes ENQ and reads the status byte; false when either step failed.
-  bool Enquire(std::uint8_t* status);
 
   Link link_;
   std::uint8_t winPolishChars_[kPolishLetterCount];

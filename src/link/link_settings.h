@@ -20,6 +20,10 @@ struct SerialSettings {
   // The total read time-out of each byte: constant plus multiplier, in ms.
   std::uint32_t readConstantMs = 5000;
   std::uint32_t readMultiplierMs = 4;
+  // The total write time-out of a block: constant plus multiplier per byte,
+  // in ms (8 per byte and 4 are what 9600 baud has always been given).
+  std::uint32_t writeConstantMs = 4;
+  std::uint32_t writeMultiplierMs = 8;
 };
 
 struct LinkSettings {

@@ -53,6 +53,8 @@ int SerialChannel::ApplyCommSettings() {
   SetDefaults();
   timeouts_.ReadTotalTimeoutConstant = settings_.readConstantMs;
   timeouts_.ReadTotalTimeoutMultiplier = settings_.readMultiplierMs;
+  timeouts_.WriteTotalTimeoutConstant = settings_.writeConstantMs;
+  timeouts_.WriteTotalTimeoutMultiplier = settings_.writeMultiplierMs;
   config_.flags = (config_.flags & ~dcb::kReservedMask) | (saved_.flags & dcb::kReservedMask);
   config_.wReserved = saved_.wReserved;
   serial_os::SetTimeouts(port_, timeouts_);

@@ -1,10 +1,20 @@
 #!/bin/sh
 # The shared object defines exactly the expected functions and nothing else,
 # under their plain names (the service functions too), and carries its soname.
+#   check_posix_exports.sh LIB EXPECTED_LEGACY_LIST [HANDLE_HEADER]
+# With HANDLE_HEADER, every function that header declares with ZDF_API is
+# expected as well.
 set -eu
 lib=$1
 expected=$2
-want=$(grep -v '^#' "$expected" | awk 'NF { n = $2; sub(/^_/, "", n); sub(/@[0-9]+$/, "", n); print n }' | sort)
+header=${3:-}
+want=$(grep -v '^#' "$expected" | awk 'NF { n = $2; sub(/^_/, "", n); sub(/@[0-9]+$/, "", n); print n }')
+if [ -n "$header" ]; then
+  handle=$(grep -oE '^ZDF_API [^(]*\bzdf_[a-z0-9_]+\(' "$header" | grep -oE 'zdf_[a-z0-9_]+\($' | tr -d '(')
+  [ -n "$handle" ] || { echo "no ZDF_API functions found in $header"; exit 1; }
+  want=$(printf '%s\n%s\n' "$want" "$handle")
+fi
+want=$(printf '%s\n' "$want" | sort)
 have=$(nm -D --defined-only "$lib" | awk '{ print $NF }' | sort)
 if [ "$want" != "$have" ]; then
   echo "export mismatch"; echo "expected:"; echo "$want"; echo "found:"; echo "$have"
