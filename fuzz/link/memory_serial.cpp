@@ -1,6 +1,7 @@
-// The serial backend of the fuzz build: every port is the in-memory line of
-// support/memory_line.h.  Reads never wait (an empty line is a time-out at
-// once), so a fuzz input runs at the speed of the code under test.
+// The serial backend of the fuzz build: every device is the in-memory line of
+// support/memory_line.h, whatever its name.  Reads never wait (an empty line
+// is a time-out at once), so a fuzz input runs at the speed of the code under
+// test.  One port at a time, as one line is all there is.
 #include "link/serial_os.h"
 #include "support/memory_line.h"
 
@@ -10,78 +11,85 @@ namespace {
 
 // Any descriptor-like number above the standard streams will do.
 constexpr PortHandle kMemoryPort = 3;
+constexpr OsError kNotOurs = 9;  // EBADF
+constexpr OsError kTaken = 16;   // EBUSY
+constexpr OsError kLineFailed = 5;  // EIO
 bool open = false;
-SerialTimeouts timeouts{};
 
-bool Held(PortHandle port) { return open && port == kMemoryPort; }
+OsError Held(const Port& port) { return open && port.handle == kMemoryPort ? kNoError : kNotOurs; }
 
 }  // namespace
 
-PortHandle Open(int) {
-  if (open) return kInvalidPort;
+OsError Open(const char*, Port* port) {
+  port->handle = kInvalidPort;
+  if (open) return kTaken;
   open = true;
-  return kMemoryPort;
+  port->handle = kMemoryPort;
+  return kNoError;
 }
 
-bool Close(PortHandle port) {
-  if (!Held(port)) return false;
-  open = false;
-  return true;
+OsError Close(const Port& port) {
+  OsError error = Held(port);
+  if (error == kNoError) open = false;
+  return error;
 }
 
-bool GetTimeouts(PortHandle port, SerialTimeouts* out) {
-  if (!Held(port)) return false;
-  *out = timeouts;
-  return true;
+OsError GetTimeouts(const Port& port, SerialTimeouts* out) {
+  if (OsError error = Held(port)) return error;
+  *out = port.timeouts;
+  return kNoError;
 }
 
-bool SetTimeouts(PortHandle port, const SerialTimeouts& value) {
-  if (!Held(port)) return false;
-  timeouts = value;
-  return true;
+OsError SetTimeouts(Port& port, const SerialTimeouts& timeouts) {
+  if (OsError error = Held(port)) return error;
+  port.timeouts = timeouts;
+  return kNoError;
 }
 
-bool GetState(PortHandle port, DeviceControlBlock* out) {
-  if (!Held(port)) return false;
+OsError RestoreTimeouts(Port& port, const SerialTimeouts& timeouts) { return SetTimeouts(port, timeouts); }
+
+OsError GetState(const Port& port, DeviceControlBlock* out, LineSnapshot* snapshot) {
+  if (OsError error = Held(port)) return error;
   *out = DeviceControlBlock{};
-  return true;
+  snapshot->taken = true;
+  return kNoError;
 }
 
-bool SetState(PortHandle port, const DeviceControlBlock&) { return Held(port); }
+OsError SetState(const Port& port, const DeviceControlBlock&) { return Held(port); }
 
-bool SetupQueues(PortHandle port, std::uint32_t, std::uint32_t) { return Held(port); }
+OsError RestoreState(const Port& port, const DeviceControlBlock&, const LineSnapshot&) { return Held(port); }
 
-bool Purge(PortHandle port, std::uint32_t purgeMask) {
-  if (!Held(port)) return false;
+OsError SetupQueues(const Port& port, std::uint32_t, std::uint32_t) { return Held(port); }
+
+OsError Purge(const Port& port, std::uint32_t purgeMask) {
+  if (OsError error = Held(port)) return error;
   if ((purgeMask & purge::kRxClear) != 0) zdf_fuzz::Line().DropInput();
-  return true;
+  return kNoError;
 }
 
-bool Escape(PortHandle port, ModemLine) { return Held(port); }
+OsError Escape(const Port& port, ModemLine) { return Held(port); }
 
-bool ClearErrors(PortHandle port, std::uint32_t* errorMask) {
-  if (!Held(port)) return false;
+OsError ClearErrors(const Port& port, std::uint32_t* errorMask) {
+  if (OsError error = Held(port)) return error;
   *errorMask = 0;
-  return true;
+  return kNoError;
 }
 
-bool Flush(PortHandle port) { return Held(port); }
+OsError Flush(const Port& port) { return Held(port); }
 
-bool ReadOne(PortHandle port, std::uint8_t* byte, std::uint32_t* received) {
-  if (!Held(port)) return false;
+OsError ReadOne(const Port& port, std::uint8_t* byte, std::uint32_t* received) {
+  if (OsError error = Held(port)) return error;
   *received = zdf_fuzz::Line().Read(byte) ? 1 : 0;
-  return true;
+  return kNoError;
 }
 
-bool Write(PortHandle port, const void* data, std::uint32_t count, std::uint32_t* written) {
-  if (!Held(port)) return false;
+OsError Write(const Port& port, const void* data, std::uint32_t count, std::uint32_t* written) {
+  if (OsError error = Held(port)) return error;
   std::size_t went = 0;
   bool ok = zdf_fuzz::Line().Write(data, count, &went);
   *written = static_cast<std::uint32_t>(went);
-  return ok;
+  return ok ? kNoError : kLineFailed;
 }
-
-std::uint32_t LastError() { return 5; }
 
 void DebugOutput(const char*) {}
 

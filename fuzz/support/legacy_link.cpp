@@ -1,6 +1,6 @@
 #include "support/legacy_link.h"
 
-#include "core/printer.h"
+#include "legacy/default_printer.h"
 #include "support/check.h"
 #include "support/memory_line.h"
 #include "zorbikdf.h"
@@ -16,7 +16,7 @@ void Open() {
   // The opening writes CAN, the cancel frame and the status query, which is
   // answered.
   Line().AnswerWrite(2, kStatusReply);
-  FUZZ_CHECK(DfConnect(1) == 1, "the memory line did not open: %s", zdf::ThePrinter().lastError);
+  FUZZ_CHECK(DfConnect(1) == 1, "the memory line did not open: %s", zdf::ThePrinter().Errors().Text());
 }
 
 }  // namespace
@@ -28,13 +28,11 @@ void BeginLegacyInput() {
     opened = true;
   }
   Line().Reset();
-  zdf::FiscalPrinter& printer = zdf::ThePrinter();
-  printer.errorFlags = 0;
-  printer.lastError[0] = '\0';
+  zdf::ThePrinter().Errors() = zdf::ErrorState{};
 }
 
-std::uint32_t LegacyErrorFlags() { return zdf::ThePrinter().errorFlags; }
+std::uint32_t LegacyErrorFlags() { return zdf::ThePrinter().Errors().Flags(); }
 
-std::string LegacyLastError() { return zdf::ThePrinter().lastError; }
+std::string LegacyLastError() { return zdf::ThePrinter().Errors().Text(); }
 
 }  // namespace zdf_fuzz
