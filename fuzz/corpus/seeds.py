@@ -84,3 +84,36 @@ write("text_helpers_fuzz", {
     "fill": b"KASA\\x" + b"\x00\x00\x00\x2a\x00\x00\x00\x01\x00\x00\x00\x14\x01",
     "description": b"\x00\x00\x00\x14\x02",
 })
+
+
+# The handle face's replies as the printer sends them.  From the end: the
+# query, the code-page flag, the raw form, the mode, then the length of each
+# answer (two bytes, the lower one first from the end) before its bytes.
+def handle(query, reply, second=b"", mode=0):
+    return (reply + second + bytes([len(second), 0]) + bytes([len(reply), 0]) +
+            bytes([mode, 0, 0, query]))
+
+
+def summed(body):
+    sum_ = 0xFF
+    for b in body:
+        sum_ ^= b
+    return ESC + b"P" + body + b"%02X" % sum_ + END
+
+
+write("handle_replies_fuzz", {
+    "enq": handle(0, b"\x66"),
+    "verdict_refused": handle(1, b"\x62", summed(b"1#N18/")),
+    "error_number": handle(2, summed(b"1#N18/")),
+    "clock": handle(3, summed(b"1#C26;12;22;19;5;")),
+    "identity": handle(4, ESC + b"P1#VDF-1/1.00" + END),
+    "status": handle(5, ESC + b"P0#X1;0;0;0;0;0;0;0;1/23.00/8/5.5/0/17/100.00/0/0/0/100.00/5.00/ABC12345678\r" + END),
+    "mode_query": handle(6, summed(b"2#ZAB"), mode=2),
+    "mode_read": handle(7, summed(b"7#Z00")),
+})
+# From the end: the direction flag, the code-page flag, then the field.
+write("utf8_text_fuzz", {
+    "to_printer": "Zażółć gęślą jaźń".encode() + bytes([0, 40, 1, 0]),
+    "to_printer_lines": "Sklep\r\nul. Długa 1".encode() + bytes([1, 40, 1, 1]),
+    "from_printer": "zażółć".encode("cp1250") + bytes([40, 0, 0]),
+})
