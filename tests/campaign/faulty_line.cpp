@@ -107,6 +107,9 @@ void FaultyLine::Wake() {
 }
 
 void FaultyLine::CloseClient() {
+  // shutdown first: close alone would wait for the thread's poll to let go
+  // of the socket before the client saw anything.
+  if (client_ >= 0 && front_ == Front::kTcp) shutdown(client_, SHUT_RDWR);
   if (client_ >= 0) close(client_);
   client_ = -1;
   if (ptyKeeper_ >= 0) close(ptyKeeper_);
@@ -115,6 +118,8 @@ void FaultyLine::CloseClient() {
 
 void FaultyLine::StopListening() {
   std::lock_guard<std::mutex> lock(mutex_);
+  // As in CloseClient: refused from now on, not once the thread lets go.
+  if (listener_ >= 0) shutdown(listener_, SHUT_RDWR);
   if (listener_ >= 0) close(listener_);
   listener_ = -1;
   if (front_ == Front::kTcp) CloseClient();
