@@ -48,6 +48,8 @@ int LinkFailure(zdf_printer* printer, const char* what) {
       return Fail(printer, ZDF_E_UNKNOWN_HOST, "connection to %s: unknown host", target);
     case LinkFaultKind::kConnectRefused:
       return Fail(printer, ZDF_E_CONNECTION_REFUSED, "connection to %s refused", target);
+    case LinkFaultKind::kConnectTimeout:
+      return Fail(printer, ZDF_E_CONNECT_TIMEOUT, "connection to %s timed out", target);
     case LinkFaultKind::kConnect:
       if (IsConnectTimeout(fault.systemError)) {
         return Fail(printer, ZDF_E_CONNECT_TIMEOUT, "connection to %s timed out", target);

@@ -1,12 +1,14 @@
 // The fault campaign: a whole receipt with the link ended after byte k of the
 // exchange, for every k from the first byte to the last.  Over TCP the
-// serial-port server closes the connection (and takes new ones); over a pty
-// the far end hangs up.  For every k: no call outlasts its time-outs, a call
+// serial-port server closes the connection, or resets it (and takes new ones
+// either way); over a pty the far end hangs up.  For every k: no call outlasts its time-outs, a call
 // that fails leaves a link fault (and, but for a remote open, a text), every
 // frame a command reported written reached the printer whole unless the
 // server ended the connection after taking it, and over TCP the link holds
 // again from the next call on.  Each shard takes every fourth k.
 #include <gtest/gtest.h>
+
+#include <errno.h>
 
 #include <cstdio>
 #include <memory>
@@ -27,16 +29,18 @@ struct Tally {
   int delivered = 0;       // frames reported written that reached the printer whole
   int acceptedUnread = 0;  // frames the server's connection took and never passed on
   int failedCalls = 0;
+  int answersLostToATornFrame = 0;  // see Check
+  int resetsMet = 0;                // calls that found the connection reset
 };
 
 class Campaign {
  public:
-  explicit Campaign(bool pty)
-      : pty_(pty), printer_({"--pty"}) {}
+  explicit Campaign(bool pty, FaultyLine::Ending ending = FaultyLine::Ending::kClose)
+      : pty_(pty), ending_(ending), printer_({"--pty"}) {}
 
   // The receipt with the link ended after cutAfter bytes; the calls made.
   std::vector<Call> Run(long long cutAfter, long long* passed, std::string* toPrinter, int* cutConnection) {
-    FaultyLine line(pty_ ? FaultyLine::Front::kPty : FaultyLine::Front::kTcp, printer_.PtyPath(), cutAfter);
+    FaultyLine line(pty_ ? FaultyLine::Front::kPty : FaultyLine::Front::kTcp, printer_.PtyPath(), cutAfter, ending_);
     if (pty_) {
       config_.UseDevice(line.DevicePath());
     } else {
@@ -66,9 +70,11 @@ class Campaign {
       }
     }
     std::size_t searchFrom = 0;
+    bool lostAnswer = false;
     for (std::size_t i = 0; i < calls.size(); ++i) {
       const Call& c = calls[i];
       if (c.ms > BoundMs(c.kind, pty_)) fail(c, "took longer than its time-outs allow");
+      if (c.systemError == ECONNRESET) ++tally->resetsMet;
       if (!c.LinkHeld()) {
         ++tally->failedCalls;
         if (c.fault == zdf::LinkFaultKind::kNone) fail(c, "failed without a link fault");
@@ -93,9 +99,20 @@ class Campaign {
           fail(c, "reported its frame written, but the printer never got it whole");
         }
       }
-      // The link mends: over TCP a write after the server ended the
-      // connection reconnects, so the link holds from the next call on.
-      if (!pty_ && i > cutCall && !c.LinkHeld()) fail(c, "the link did not recover at the next call");
+      // Over TCP a write after the server ended the connection reconnects,
+      // so the link holds from the next call on.  One exception: when the
+      // cut tore a frame on its way, the printer's line holds its first
+      // part, and the printer may take the next query into it and not
+      // answer; the query's read then times out, and the call after holds.
+      if (!pty_ && i > cutCall && !c.LinkHeld()) {
+        bool firstAnswerLost = !lostAnswer && c.kind == StepKind::kQuery && c.fault == zdf::LinkFaultKind::kReadTimeout;
+        if (firstAnswerLost) {
+          lostAnswer = true;
+          ++tally->answersLostToATornFrame;
+        } else {
+          fail(c, "the link did not recover at the next call");
+        }
+      }
     }
     ++tally->runs;
     return broken;
@@ -116,28 +133,34 @@ class Campaign {
       int cutConnection = 0;
       std::vector<Call> calls = Run(k, &passed, &toPrinter, &cutConnection);
       for (std::string& b : Check(k, calls, toPrinter, cutConnection, &tally)) broken.push_back(b);
+
     }
     std::printf("%s campaign, shard %d of %d: %lld bytes in the whole exchange, %d runs, %d failed calls, "
-                "%d frames delivered whole, %d taken by a connection the server was ending\n",
-                pty_ ? "pty hang-up" : "TCP close", shard + 1, kShards, total, tally.runs, tally.failedCalls,
-                tally.delivered, tally.acceptedUnread);
+                "%d frames delivered whole, %d taken by the far end as it went, "
+                "%d answers lost to a torn frame, %d calls met a reset\n",
+                pty_ ? "pty hang-up" : (ending_ == FaultyLine::Ending::kReset ? "TCP reset" : "TCP close"), shard + 1, kShards, total, tally.runs, tally.failedCalls,
+                tally.delivered, tally.acceptedUnread, tally.answersLostToATornFrame, tally.resetsMet);
     for (std::size_t i = 0; i < broken.size() && i < 40; ++i) ADD_FAILURE() << broken[i];
     EXPECT_TRUE(broken.empty()) << broken.size() << " broken promises";
   }
 
  private:
   bool pty_;
+  FaultyLine::Ending ending_;
   dfsim_test::DfsimProcess printer_;
   CampaignConfig config_;
 };
 
 class TcpClose : public ::testing::TestWithParam<int> {};
+class TcpReset : public ::testing::TestWithParam<int> {};
 class PtyHangUp : public ::testing::TestWithParam<int> {};
 
 TEST_P(TcpClose, EveryByteOfTheReceipt) { Campaign(false).RunShard(GetParam()); }
+TEST_P(TcpReset, EveryByteOfTheReceipt) { Campaign(false, FaultyLine::Ending::kReset).RunShard(GetParam()); }
 TEST_P(PtyHangUp, EveryByteOfTheReceipt) { Campaign(true).RunShard(GetParam()); }
 
 INSTANTIATE_TEST_SUITE_P(Shards, TcpClose, ::testing::Range(0, kShards));
+INSTANTIATE_TEST_SUITE_P(Shards, TcpReset, ::testing::Range(0, kShards));
 INSTANTIATE_TEST_SUITE_P(Shards, PtyHangUp, ::testing::Range(0, kShards));
 
 }  // namespace

@@ -46,8 +46,8 @@ void WriteAll(int fd, const char* bytes, std::size_t count) {
 
 }  // namespace
 
-FaultyLine::FaultyLine(Front front, const std::string& printerDevice, long long cutAfter)
-    : front_(front), cutAfter_(cutAfter) {
+FaultyLine::FaultyLine(Front front, const std::string& printerDevice, long long cutAfter, Ending ending)
+    : front_(front), cutAfter_(cutAfter), ending_(ending) {
   printer_ = open(printerDevice.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
   if (printer_ < 0) throw std::runtime_error("cannot open the printer's line " + printerDevice);
   Raw(printer_);
@@ -147,6 +147,12 @@ bool FaultyLine::Pass(const char* bytes, std::size_t count, int to, bool toPrint
   if (cutNow) {
     cutDone_ = true;
     cutConnection_ = connections_;
+    if (front_ == Front::kTcp && ending_ == Ending::kReset && client_ >= 0) {
+      struct linger abort = {1, 0};
+      setsockopt(client_, SOL_SOCKET, SO_LINGER, &abort, sizeof abort);
+      close(client_);
+      client_ = -1;
+    }
     CloseClient();
   }
   return !cutNow;

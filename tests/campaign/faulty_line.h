@@ -21,9 +21,13 @@ class FaultyLine {
   enum class Front { kTcp, kPty };
   static constexpr long long kNever = -1;
 
+  // How the cut ends a TCP connection: an orderly close, or a reset (as a
+  // server that crashes or drops an idle connection does).
+  enum class Ending { kClose, kReset };
+
   // printerDevice: the printer's end (dfsim's pty slave).  cutAfter: the
   // count of bytes passed after which the link ends, or kNever.
-  FaultyLine(Front front, const std::string& printerDevice, long long cutAfter);
+  FaultyLine(Front front, const std::string& printerDevice, long long cutAfter, Ending ending = Ending::kClose);
   ~FaultyLine();
   FaultyLine(const FaultyLine&) = delete;
   FaultyLine& operator=(const FaultyLine&) = delete;
@@ -58,6 +62,7 @@ class FaultyLine {
 
   Front front_;
   long long cutAfter_;
+  Ending ending_;
   int port_ = 0;
   std::string devicePath_;
   int printer_ = -1;

@@ -75,6 +75,7 @@ const char* FaultName(zdf::LinkFaultKind kind) {
     case K::kUnknownHost: return "unknown host";
     case K::kConnectRefused: return "connect refused";
     case K::kConnect: return "connect";
+    case K::kConnectTimeout: return "connect time-out";
     case K::kConnectionClosed: return "connection closed";
   }
   return "?";
