@@ -77,9 +77,10 @@ OsError ClearErrors(const Port& port, std::uint32_t* errorMask) {
 
 OsError Flush(const Port& port) { return Held(port); }
 
-OsError ReadOne(const Port& port, std::uint8_t* byte, std::uint32_t* received) {
+OsError ReadSome(const Port& port, std::uint8_t* buffer, std::uint32_t max, std::uint32_t* received) {
   if (OsError error = Held(port)) return error;
-  *received = zdf_fuzz::Line().Read(byte) ? 1 : 0;
+  *received = 0;
+  while (*received < max && zdf_fuzz::Line().Read(buffer + *received)) ++*received;
   return kNoError;
 }
 

@@ -28,6 +28,8 @@ void BeginLegacyInput() {
     opened = true;
   }
   Line().Reset();
+  // What the link read ahead of the last input is unread input as well.
+  DfClearInBuff();
   zdf::ThePrinter().Errors() = zdf::ErrorState{};
 }
 

@@ -227,6 +227,8 @@ bool Judge(Query query, const std::string& input, Verdict* v) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   zdf_printer* printer = Handle();
   Line().Reset();
+  // What the link read ahead of the last input is unread input as well.
+  zdf_clear_input(printer);
   Args args(data, size);
   const Query query = static_cast<Query>(args.Pick(kQueries));
   const zdf::CodePage page = args.Flag() ? zdf::CodePage::kMazovia : zdf::CodePage::kWindows1250;
