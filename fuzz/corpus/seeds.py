@@ -117,3 +117,7 @@ write("utf8_text_fuzz", {
     "to_printer_lines": "Sklep\r\nul. Długa 1".encode() + bytes([1, 40, 1, 1]),
     "from_printer": "zażółć".encode("cp1250") + bytes([40, 0, 0]),
 })
+# The handle face's commands: arguments, then (from the end) a byte that keeps
+# the line working and the command's index.
+write("handle_commands_fuzz", {"command_%02d" % i: "Chleb żytni\\x".encode() + b"\x41" * 48 + bytes([1, i])
+                               for i in range(17)})
