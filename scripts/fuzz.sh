@@ -5,15 +5,14 @@
 # executions per target and "fuzz: N passed, N failed"; fails on any finding,
 # whose input is kept under build/fuzz/run/<target>/artifacts/.
 #   bash scripts/fuzz.sh          # ten minutes per target
-#   bash scripts/fuzz.sh 30       # what the test command runs
+#   bash scripts/fuzz.sh 20       # what the test command runs
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
 seconds=${1:-600}
 jobs=${ZDF_FUZZ_JOBS:-2}
 build=$root/build/fuzz
-build_jobs=$(nproc)
-[ "$build_jobs" -le 8 ] || build_jobs=8
+build_jobs=${ZDF_JOBS:-$(nproc)}
 
 CC=clang CXX=clang++ cmake -S . -B "$build" -DZDF_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$build" -j"$build_jobs" --target fuzz_targets >/dev/null
@@ -53,5 +52,6 @@ for name in "${targets[@]}"; do
     ls "$dir/artifacts" | sed "s|^|      input: build/fuzz/run/$name/artifacts/|"
   fi
 done
-echo "fuzz: $passed passed, $failed failed ($seconds s per target, $jobs at a time)"
+echo "  ($seconds s per target, $jobs at a time)"
+echo "fuzz: $passed passed, $failed failed"
 [ "$failed" -eq 0 ]

@@ -5,11 +5,16 @@
 #define ZORBIKDF_HANDLE_MESSAGE_H
 
 #include <cstddef>
+#include <cstdio>
 
 namespace zdf {
 namespace handle {
 
-#if defined(__GNUC__)
+// The Windows form builds this room with the C library's ANSI printf, which
+// knows %zu and %lld: its format checks must know it too.
+#if defined(__MINGW_PRINTF_FORMAT)
+#define ZDF_PRINTF_LIKE(format_at, args_at) __attribute__((format(__MINGW_PRINTF_FORMAT, format_at, args_at)))
+#elif defined(__GNUC__)
 #define ZDF_PRINTF_LIKE(format_at, args_at) __attribute__((format(printf, format_at, args_at)))
 #else
 #define ZDF_PRINTF_LIKE(format_at, args_at)

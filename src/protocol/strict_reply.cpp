@@ -25,6 +25,9 @@ bool Fail(Problem* problem, const char* format, ...) {
   return false;
 }
 
+// Sizes in messages: the Windows form's C library knows no %zu.
+unsigned U(std::size_t value) { return static_cast<unsigned>(value); }
+
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 bool IsPrintable(char c) { return static_cast<unsigned char>(c) >= 0x20 && c != 0x7F; }
 
@@ -47,7 +50,8 @@ class Cursor {
   bool Literal(const char* text) {
     const std::size_t start = Where();
     for (const char* p = text; *p != '\0'; ++p) {
-      if (at_ >= body_.length || body_.text[at_] != *p) return Fail(problem_, "byte %zu: expected \"%s\"", start, text);
+      if (at_ >= body_.length || body_.text[at_] != *p)
+        return Fail(problem_, "byte %u: expected \"%s\"", U(start), text);
       ++at_;
     }
     return true;
@@ -55,7 +59,7 @@ class Cursor {
 
   bool Char(char c, const char* shown, const char* after) {
     if (at_ >= body_.length || body_.text[at_] != c) {
-      return Fail(problem_, "byte %zu: expected %s after the %s", Where(), shown, after);
+      return Fail(problem_, "byte %u: expected %s after the %s", U(Where()), shown, after);
     }
     ++at_;
     return true;
@@ -67,14 +71,14 @@ class Cursor {
     long v = 0;
     while (at_ < body_.length && IsDigit(body_.text[at_])) {
       if (at_ - start == maxDigits) {
-        return Fail(problem_, "byte %zu: the %s has more than %zu digits", body_.offset + start, what, maxDigits);
+        return Fail(problem_, "byte %u: the %s has more than %u digits", U(body_.offset + start), what, U(maxDigits));
       }
       v = v * 10 + (body_.text[at_] - '0');
       ++at_;
     }
-    if (at_ == start) return Fail(problem_, "byte %zu: expected the %s as digits", Where(), what);
+    if (at_ == start) return Fail(problem_, "byte %u: expected the %s as digits", U(Where()), what);
     if (v < low || v > high) {
-      return Fail(problem_, "byte %zu: the %s %ld is out of range %ld to %ld", body_.offset + start, what, v, low,
+      return Fail(problem_, "byte %u: the %s %ld is out of range %ld to %ld", U(body_.offset + start), what, v, low,
                   high);
     }
     *value = v;
@@ -90,11 +94,11 @@ class Cursor {
     std::int64_t whole = 0;
     std::size_t digits = 0;
     while (at_ < body_.length && IsDigit(body_.text[at_])) {
-      if (++digits > 13) return Fail(problem_, "byte %zu: the %s has too many digits", body_.offset + start, what);
+      if (++digits > 13) return Fail(problem_, "byte %u: the %s has too many digits", U(body_.offset + start), what);
       whole = whole * 10 + (body_.text[at_] - '0');
       ++at_;
     }
-    if (digits == 0) return Fail(problem_, "byte %zu: expected the %s as a decimal amount", Where(), what);
+    if (digits == 0) return Fail(problem_, "byte %u: expected the %s as a decimal amount", U(Where()), what);
     std::int64_t cents = 0;
     if (Peek() == '.') {
       ++at_;
@@ -104,7 +108,7 @@ class Cursor {
         ++at_;
         ++decimals;
       }
-      if (decimals == 0) return Fail(problem_, "byte %zu: expected decimals in the %s", Where(), what);
+      if (decimals == 0) return Fail(problem_, "byte %u: expected decimals in the %s", U(Where()), what);
       if (decimals == 1) cents *= 10;
     }
     std::int64_t value = whole * 100 + cents;
@@ -127,7 +131,7 @@ class Cursor {
   }
 
   bool End(const char* after) {
-    if (!AtEnd()) return Fail(problem_, "byte %zu: unexpected bytes after the %s", Where(), after);
+    if (!AtEnd()) return Fail(problem_, "byte %u: unexpected bytes after the %s", U(Where()), after);
     return true;
   }
 
@@ -140,7 +144,7 @@ class Cursor {
 bool AllPrintable(const Body& text, const char* what, Problem* problem) {
   for (std::size_t i = 0; i < text.length; ++i) {
     if (!IsPrintable(text.text[i])) {
-      return Fail(problem, "byte %zu: a control byte in the %s", text.offset + i, what);
+      return Fail(problem, "byte %u: a control byte in the %s", U(text.offset + i), what);
     }
   }
   return true;
@@ -160,18 +164,18 @@ bool Unframe(const std::uint8_t* reply, std::size_t count, std::size_t limit, Ch
     return Fail(problem, "the reply does not begin with ESC 'P'");
   }
   if (count < 4 || reply[count - 2] != static_cast<std::uint8_t>(kEsc) || reply[count - 1] != '\\') {
-    return Fail(problem, "the reply does not end with ESC '\\' within %zu bytes", limit + 1);
+    return Fail(problem, "the reply does not end with ESC '\\' within %u bytes", U(limit + 1));
   }
   const char* text = reinterpret_cast<const char*>(reply) + 2;
   std::size_t length = count - 4;
   for (std::size_t i = 0; i < length; ++i) {
-    if (text[i] == kEsc) return Fail(problem, "byte %zu: ESC inside the reply", i + 2);
+    if (text[i] == kEsc) return Fail(problem, "byte %u: ESC inside the reply", U(i + 2));
   }
   if (sum == CheckSum::kStandard) {
     if (length < 2) return Fail(problem, "the reply has no check sum");
     int high = HexValue(text[length - 2]);
     int low = HexValue(text[length - 1]);
-    if (high < 0 || low < 0) return Fail(problem, "byte %zu: the check sum is not two hex digits", length);
+    if (high < 0 || low < 0) return Fail(problem, "byte %u: the check sum is not two hex digits", U(length));
     length -= 2;
     unsigned carried = static_cast<unsigned>(high * 16 + low);
     unsigned computed = zdf::CheckSum(text, length);
@@ -232,7 +236,7 @@ bool ReadFiscalStatus(const Body& body, FiscalStatus* status, Problem* problem) 
   if (!c.Literal("0#X")) return false;
   for (std::size_t i = 0; i < 9; ++i) {
     char what[24];
-    std::snprintf(what, sizeof what, "status field %zu", i + 1);
+    std::snprintf(what, sizeof what, "status field %u", U(i + 1));
     long value = 0;
     if (i > 0 && !c.Char(';', kSeparatorText, "status field")) return false;
     if (!c.Number(what, 3, 0, 255, &value)) return false;
@@ -242,7 +246,7 @@ bool ReadFiscalStatus(const Body& body, FiscalStatus* status, Problem* problem) 
   std::size_t slashes = 0;
   for (std::size_t i = c.Where() - body.offset; i < body.length; ++i) slashes += body.text[i] == '/';
   if (slashes < 6 || slashes > 2 * kMaxRates + 4 || slashes % 2 != 0) {
-    return Fail(problem, "%zu amounts and texts after the status fields fit no rate count from 1 to 7", slashes);
+    return Fail(problem, "%u amounts and texts after the status fields fit no rate count from 1 to 7", U(slashes));
   }
   const std::size_t n = slashes / 2 - 2;
   status->rateCount = n;
@@ -262,7 +266,7 @@ bool ReadFiscalStatus(const Body& body, FiscalStatus* status, Problem* problem) 
   if (!c.Char('/', "'/'", "cash")) return false;
   Body text = c.TextUntil('\r');
   if (text.length < 10 || text.length > 11) {
-    return Fail(problem, "byte %zu: the final text has %zu bytes, not 10 or 11", text.offset, text.length);
+    return Fail(problem, "byte %u: the final text has %u bytes, not 10 or 11", U(text.offset), U(text.length));
   }
   if (!AllPrintable(text, "final text", problem)) return false;
   if (!c.Char('\r', "CR", "final text") || !c.End("final text")) return false;
@@ -276,7 +280,7 @@ bool ReadModeReply(const Body& body, ModeReply* reply, Problem* problem) {
   if (!c.Number("mode", 3, 0, 255, &number) || !c.Literal("#Z")) return false;
   Body chars = c.Rest();
   if (chars.length != 2) {
-    return Fail(problem, "byte %zu: %zu status characters after \"#Z\", not 2", chars.offset, chars.length);
+    return Fail(problem, "byte %u: %u status characters after \"#Z\", not 2", U(chars.offset), U(chars.length));
   }
   if (!AllPrintable(chars, "status characters", problem)) return false;
   reply->number = static_cast<int>(number);

@@ -1,4 +1,5 @@
 // dfsim: a virtual fiscal printer for demos, end-to-end tests and integrators.
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -9,6 +10,7 @@
 #include "printer.h"
 #include "simulator.h"
 #include "transport.h"
+#include "zdf_version.h"
 
 namespace {
 
@@ -34,6 +36,10 @@ int main(int argc, char** argv) {
     std::fputs(dfsim::kHelpText, stdout);
     return 0;
   }
+  if (options.version) {
+    std::printf("dfsim %s\n", ZDF_VERSION_STRING);
+    return 0;
+  }
 
   std::FILE* paperFile = stdout;
   if (!options.paperFile.empty()) {
@@ -46,6 +52,14 @@ int main(int argc, char** argv) {
   dfsim::Paper paper(paperFile, options.codepage);
   dfsim::Printer printer(options.setup, &paper);
   dfsim::Simulator simulator(&printer, options.faults, options.baud);
+  if (!options.receivedFile.empty()) {
+    int record = open(options.receivedFile.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    if (record < 0) {
+      std::perror(("dfsim: " + options.receivedFile).c_str());
+      return 1;
+    }
+    simulator.RecordInto(record);
+  }
 
   std::string announce, ini;
   dfsim::PtyPair pty;

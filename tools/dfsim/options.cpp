@@ -47,6 +47,8 @@ bool ParseOptions(int argc, char** argv, Options* out, std::string* error) {
     long long n = 0;
     if (option == "--help" || option == "-h") {
       out->help = true;
+    } else if (option == "--version") {
+      out->version = true;
     } else if (option == "--pty") {
       out->pty = true;
     } else if (option == "--pty-link") {
@@ -71,6 +73,9 @@ bool ParseOptions(int argc, char** argv, Options* out, std::string* error) {
     } else if (option == "--paper") {
       if (!value(&v)) return false;
       out->paperFile = v;
+    } else if (option == "--received") {
+      if (!value(&v)) return false;
+      out->receivedFile = v;
     } else if (option == "--mazovia") {
       out->codepage = Codepage::kMazovia;
     } else if (option == "--baud") {
@@ -145,7 +150,7 @@ bool ParseOptions(int argc, char** argv, Options* out, std::string* error) {
       return false;
     }
   }
-  if (!out->help && !out->pty && out->tcpPort < 0) {
+  if (!out->help && !out->version && !out->pty && out->tcpPort < 0) {
     *error = "give --pty, --tcp PORT or both (see --help)";
     return false;
   }
@@ -161,10 +166,11 @@ const char kHelpText[] = R"(NAME
 
 SYNOPSIS
     dfsim [--pty] [--pty-link PATH] [--tcp PORT] [--ini N [--ini-out FILE]]
-          [--paper FILE] [--mazovia] [--baud N] [--clock TIME]
+          [--paper FILE] [--received FILE] [--mazovia] [--baud N] [--clock TIME]
           [--identity MODEL/VERSION] [--unique TEXT] [--header TEXT]
           [--silent-after N] [--close-after N] [--hangup-after N]
           [--bad-checksum] [--garble] [--refuse-next E[,N]]
+    dfsim --help | --version
 
 DESCRIPTION
     dfsim plays the printer on the other end of the link: it reads the
@@ -180,6 +186,9 @@ DESCRIPTION
     It runs until SIGINT or SIGTERM.  On start it writes to standard output
     one line "pty PATH" and/or "tcp 127.0.0.1 PORT", the INI section asked
     for with --ini, and then the line "ready".
+
+    --help prints this text, --version the version of dfsim (that of the
+    ZORBIKDF library it comes with); both exit at once.
 
 TRANSPORTS
     --pty
@@ -200,6 +209,9 @@ TRANSPORTS
 PAPER AND TIME
     --paper FILE
         Print onto FILE (appended) instead of standard output.
+    --received FILE
+        Append every byte read from the till to FILE as it arrives, raw:
+        what the printer was sent, for tests and for support.
     --mazovia
         Read the till's texts as Mazovia instead of Windows-1250.
     --baud N

@@ -12,12 +12,14 @@ namespace dfsim {
 
 struct Options {
   bool help = false;
+  bool version = false;
   bool pty = false;
   std::string ptyLink;
   int tcpPort = -1;
   int iniPort = 0;
   std::string iniOut;
   std::string paperFile;
+  std::string receivedFile;
   Codepage codepage = Codepage::kWindows1250;
   long baud = 0;
   PrinterSetup setup;

@@ -1,4 +1,4 @@
-// The pty and the TCP server, what dfsim announces for them, and its help.
+// The pty and the TCP server, what dfsim announces for them, its help and its version.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "dfsim_process.h"
+#include "zdf_version.h"
 
 namespace dfsim_test {
 namespace {
@@ -99,6 +100,18 @@ TEST(Transport, BothLinksShareOnePrinter) {
   EXPECT_EQ(pty.Enq(), 0x6C);
 }
 
+TEST(Transport, RecordsEveryByteReadFromEitherLink) {
+  DfsimProcess dfsim({"--pty", "--tcp", "0", "--silent-after", "10"});  // the frame and one ENQ
+  RawLink tcp = RawLink::Tcp(dfsim.TcpPort());
+  RawLink pty = RawLink::Pty(dfsim.PtyPath());
+  std::string first = Frame("0$h"), second = "\x05";
+  tcp.Write(first);
+  EXPECT_EQ(tcp.Enq(), 0x6C);
+  pty.Write(second);  // past the silence: read and recorded, never answered
+  EXPECT_EQ(pty.ReadFor(200), "");
+  EXPECT_EQ(Hex(dfsim.Received()), Hex(first + "\x05" + second));
+}
+
 TEST(Transport, HelpAndWrongCommandLines) {
   struct Case {
     std::vector<std::string> args;
@@ -107,6 +120,7 @@ TEST(Transport, HelpAndWrongCommandLines) {
   } cases[] = {
       {{"--help"}, 0, "FAULTS"},
       {{"--help"}, 0, "not a fiscal device"},
+      {{"--version"}, 0, "dfsim " ZDF_VERSION_STRING "\n"},
       {{}, 2, "give --pty, --tcp PORT or both"},
       {{"--tcp", "70000"}, 2, "--tcp takes a port number"},
       {{"--pty", "--unique", "SHORT"}, 2, "--unique takes 10 or 11"},
