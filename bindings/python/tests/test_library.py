@@ -16,23 +16,10 @@ from typing import Dict, Optional
 
 import pytest
 
-from conftest import SOURCE
+from conftest import SOURCE, run_python
 from zorbikdf import _native
 
 HEADER = SOURCE / "include" / "zdf.h"
-
-
-def run_python(code: str, environment: Dict[str, Optional[str]]) -> subprocess.CompletedProcess:
-    """Runs code in a fresh interpreter (nothing loaded yet, the package
-    imported as the tests import it) with environment applied over ours (None
-    removes a variable)."""
-    env = dict(os.environ)
-    for name, value in environment.items():
-        if value is None:
-            env.pop(name, None)
-        else:
-            env[name] = value
-    return subprocess.run([sys.executable, "-c", code], env=env, capture_output=True, text=True, timeout=60)
 
 
 LOADED_FILE = """

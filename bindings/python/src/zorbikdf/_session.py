@@ -44,14 +44,17 @@ class PrinterBase:
                 raise LinkError(f"the printer {self._name} is closed", Result.NOT_CONNECTED)
             yield self._handle
 
-    def _failure(self, handle: int, code: int) -> Error:
-        """The exception for a call on handle that returned code."""
+    def _failure(self, handle: int, code: int, message: "str | None" = None, key: str = "") -> Error:
+        """The exception for a call on handle that returned code; ``message``
+        when the call keeps its own (a journal's), ``key`` the journal key it
+        was about."""
         library = self._library
-        message = library_text(library.zdf_error_message(handle))
+        if message is None:
+            message = library_text(library.zdf_error_message(handle))
         if not message:
             message = library_text(library.zdf_result_text(code))
         if code != Result.REFUSED:
-            return error_for(code, message)
+            return error_for(code, message, key=key)
         # Error number 0 is one of the printer's own (an unknown command).
         printer_error = library.zdf_printer_error(handle)
         return error_for(code, message, printer_error, library_text(library.zdf_describe(printer_error)))
