@@ -92,7 +92,7 @@ def test_a_lost_verdict_keeps_the_key_in_doubt_until_it_is_resolved(in_doubt, pr
     with pytest.raises(zorbikdf.InDoubtError) as caught:
         printer.print_receipt(bread_receipt(), key="U-1", journal=journal)
     assert (caught.value.key, caught.value.code) == ("U-1", zorbikdf.Result.IN_DOUBT)
-    assert "check the printer and resolve the key" in str(caught.value)
+    assert str(caught.value) == "key U-1: the receipt may have been printed; check the printer and resolve the key"
     assert len(dfsim.received()) == sent
 
     journal.look(printer, "U-1")

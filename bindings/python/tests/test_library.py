@@ -174,10 +174,11 @@ import sys, zorbikdf
 journal = zorbikdf.Journal(sys.argv[1])
 printer = zorbikdf.Printer.tcp("127.0.0.1", int(sys.argv[2]), 500, library=sys.argv[3])
 receipt = zorbikdf.Receipt(items=[zorbikdf.Item(name="CHLEB", quantity="1", rate="A", price=100)], payment=100)
-try:
-    printer.print_receipt(receipt, key="k", journal=journal)
-except zorbikdf.ArgumentError as error:
-    print(error)
+for call in (lambda: printer.print_receipt(receipt, key="k", journal=journal), lambda: journal.look(printer, "k")):
+    try:
+        call()
+    except zorbikdf.ArgumentError as error:
+        print(error)
 print(len(journal.list()))
 """
 
@@ -191,8 +192,10 @@ def test_a_printer_on_another_copy_of_libzorbikdf_is_refused(libraries_together,
                    "ZORBIKDF_JOURNAL_LIBRARY": str(journal_library_path)}
     done = run_python(OTHER_COPY, environment, [str(tmp_path / "journal.db"), str(dfsim.tcp_port), str(library_path)])
     assert done.returncode == 0, done.stderr
-    message, count = done.stdout.splitlines()
-    assert f"opened on {library_path}, which is not the libzorbikdf the journal's library uses" in message
+    *messages, count = done.stdout.splitlines()
+    assert len(messages) == 2
+    assert all(f"opened on {library_path}, which is not the libzorbikdf the journal's library uses" in m
+               for m in messages)
     assert count == "0"
     assert b"$h" not in dfsim.received()
 
