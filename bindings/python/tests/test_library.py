@@ -6,11 +6,9 @@ from __future__ import annotations
 
 import ctypes
 import ctypes.util
-import os
 import re
 import shutil
 import subprocess
-import sys
 from pathlib import Path
 from typing import Dict, Optional, Set
 

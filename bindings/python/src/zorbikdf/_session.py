@@ -32,11 +32,6 @@ class PrinterBase:
         """Where the printer is: the device path, "COMn", or "host:port"."""
         return self._name
 
-    @property
-    def closed(self) -> bool:
-        """True once :meth:`close` has been called."""
-        return self._handle is None
-
     @contextlib.contextmanager
     def _session(self) -> Iterator[int]:
         with self._lock:

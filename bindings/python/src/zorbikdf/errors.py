@@ -9,7 +9,7 @@ the library's result code as :attr:`Error.code`.
 from __future__ import annotations
 
 import enum
-from typing import TYPE_CHECKING, Optional
+from typing import TYPE_CHECKING, Callable, Dict, Optional, Type
 
 if TYPE_CHECKING:
     from .receipt import ReceiptResult
@@ -165,6 +165,20 @@ _LINK_CODES = {
 }
 
 
+_KEYED: Dict["Result | int", Callable[[str, str], Error]] = {
+    Result.KEY_CONFLICT: KeyConflictError,
+    Result.NO_SUCH_KEY: NoSuchKeyError,
+}
+
+_PLAIN: Dict["Result | int", Type[Error]] = {
+    Result.ARGUMENT: ArgumentError,
+    Result.MALFORMED_REPLY: MalformedReplyError,
+    Result.UNSUPPORTED: UnsupportedError,
+    Result.JOURNAL: JournalError,
+    **{code: LinkError for code in _LINK_CODES},
+}
+
+
 def known_code(code: int) -> "Result | int":
     """``code`` as a :class:`Result` when it is one."""
     try:
@@ -177,22 +191,11 @@ def error_for(code: int, message: str, printer_error: int = 0, description: str 
     """The exception for a failed call's code and message (``key``: the
     journal key the call was about)."""
     result = known_code(code)
-    if result == Result.IN_DOUBT:
-        return InDoubtError(message, result, key)
-    if result == Result.KEY_CONFLICT:
-        return KeyConflictError(message, key)
-    if result == Result.NO_SUCH_KEY:
-        return NoSuchKeyError(message, key)
-    if result == Result.JOURNAL:
-        return JournalError(message, result)
     if result == Result.REFUSED:
         return RefusedError(message, printer_error, description)
-    if result == Result.ARGUMENT:
-        return ArgumentError(message, result)
-    if result == Result.MALFORMED_REPLY:
-        return MalformedReplyError(message, result)
-    if result == Result.UNSUPPORTED:
-        return UnsupportedError(message, result)
-    if result in _LINK_CODES:
-        return LinkError(message, result)
-    return Error(message, result)
+    if result == Result.IN_DOUBT:
+        return InDoubtError(message, result, key)
+    keyed = _KEYED.get(result)
+    if keyed is not None:
+        return keyed(message, key)
+    return _PLAIN.get(result, Error)(message, result)

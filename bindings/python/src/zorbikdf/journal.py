@@ -10,10 +10,10 @@ import dataclasses
 import os
 import threading
 import weakref
-from types import TracebackType
-from typing import Any, Callable, Iterator, List, Optional, Tuple, Type, Union
+from typing import Any, Callable, Iterator, List, Optional, Tuple, Union
 
 from . import _convert, _journal_library, _journal_native, _library, _native
+from ._closable import Closable
 from ._session import PrinterBase, library_text
 from .errors import ArgumentError, ArgumentTypeError, JournalError, Result, error_for
 from .journal_entry import JournalEntry, JournalState, JournalStep
@@ -91,7 +91,7 @@ def _key(key: Any) -> bytes:
     return _convert.text(key, "key")
 
 
-class Journal:
+class Journal(Closable):
     """A receipt journal: an SQLite database file (created when absent)
     that records every receipt printed through it under the application's
     key, before anything is sent and as each command and verdict happens.
@@ -125,7 +125,7 @@ class Journal:
             raise error_for(code, message)
         self._library = lib
         self._core = _library.identity(lib)
-        self._handle: Optional[int] = handle.value
+        self._handle = handle.value
         self._closer = weakref.finalize(self, lib.zdf_journal_close, handle.value)
         # One handle serves one thread at a time, and a call's message must be
         # read before the next call.
@@ -136,28 +136,8 @@ class Journal:
         """The journal file as it was given."""
         return self._path
 
-    @property
-    def closed(self) -> bool:
-        """True once :meth:`close` has been called."""
-        return self._handle is None
-
-    def close(self) -> None:
-        """Closes the file; closing twice is harmless.  What was recorded stays
-        recorded."""
-        with self._lock:
-            self._handle = None
-            self._closer()
-
-    def __enter__(self) -> "Journal":
-        return self
-
-    def __exit__(self, kind: Optional[Type[BaseException]], value: Optional[BaseException],
-                 traceback: Optional[TracebackType]) -> None:
-        self.close()
-
-    def __repr__(self) -> str:
-        state = "closed" if self.closed else "open"
-        return f"<zorbikdf.Journal {self._path} {state}>"
+    def _where(self) -> str:
+        return self._path
 
     @contextlib.contextmanager
     def _session(self) -> Iterator[int]:
