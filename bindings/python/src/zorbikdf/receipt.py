@@ -153,5 +153,6 @@ class ReceiptResult:
     step: Step
     item: Optional[int] = None
     printer_error: int = 0
-    already_printed: bool = False
     card_error: Optional["Error"] = field(default=None, compare=False)
+    # Last, so that the fields before it keep their positions.
+    already_printed: bool = False
