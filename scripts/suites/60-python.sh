@@ -1,15 +1,15 @@
 #!/bin/bash
-# The Python package: builds the library and dfsim, installs the package from
-# its source folder with pip into a scratch venv that sees Debian's own
-# packages (setuptools to build it, pytest to test it; nothing is fetched),
-# and runs its tests against the built library and dfsim.  Ends with
+# The Python package: builds the library, its journal and dfsim, installs the
+# package from its source folder with pip into a scratch venv that sees
+# Debian's own packages (setuptools to build it, pytest to test it; nothing is
+# fetched), and runs its tests against the built libraries and dfsim.  Ends with
 # "python: N passed, N failed"; a run without tests fails.
 cd "$(dirname "$0")/../.."
 . scripts/lib/suite.sh
 root=$zdf_root
 python=/usr/bin/python3
 zdf_configure build/posix -DZDF_TESTS=ON -DZDF_WERROR=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo
-cmake --build build/posix -j"$(zdf_jobs)" --target zorbikdf dfsim >/dev/null
+cmake --build build/posix -j"$(zdf_jobs)" --target zorbikdf zorbikdf_journal dfsim >/dev/null
 
 scratch=$root/build/python
 rm -rf "$scratch"
@@ -28,7 +28,7 @@ esac
 
 status=0
 (cd "$scratch" && ZORBIKDF_LIBRARY=$root/build/posix/libzorbikdf.so.1 ZORBIKDF_DFSIM=$root/build/posix/bin/dfsim \
-  ZORBIKDF_BUILD=$root/build/posix \
+  ZORBIKDF_JOURNAL_LIBRARY=$root/build/posix/src/journal/libzorbikdf_journal.so.1 ZORBIKDF_BUILD=$root/build/posix \
   "$scratch/venv/bin/python" -m pytest -p no:cacheprovider --junitxml="$scratch/results.xml" \
   "$root/bindings/python/tests") || status=$?
 if [ "$status" -eq 5 ] || [ ! -f "$scratch/results.xml" ]; then

@@ -8,13 +8,8 @@ from decimal import Decimal
 import pytest
 
 import zorbikdf
+from conftest import bread_receipt
 from zorbikdf import CardSlip, Item, Outcome, Receipt, Step
-
-
-def bread_receipt() -> Receipt:
-    """The README's receipt: 2 x 3.50, paid with 10.00."""
-    return Receipt(items=[Item(name="CHLEB", quantity="2", rate="A", price=Decimal("3.50"))],
-                   payment=Decimal("10.00"), cashier="KASA1")
 
 
 def test_a_receipt_is_printed_with_what_it_holds(start_dfsim, printer_on, link):

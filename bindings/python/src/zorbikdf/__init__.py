@@ -14,23 +14,36 @@ the standard library's ctypes::
 
 The library is looked for as :func:`load_library` says: an explicit path, the
 environment variable ``ZORBIKDF_LIBRARY``, then the system's loader.
+
+With a :class:`Journal` (libzorbikdf_journal) and a key of the application's
+own, a receipt is printed at most once, even across a crash::
+
+    with zorbikdf.Journal("receipts.db") as journal:
+        printer.print_receipt(receipt, key="order-17", journal=journal)
 """
 
 from ._convert import Amount, Percent, Quantity
+from ._journal_library import JOURNAL_ENVIRONMENT_VARIABLE
 from ._library import ENVIRONMENT_VARIABLE, load_library
 from ._version import __version__
 from .errors import (
     ArgumentError,
     ArgumentTypeError,
     Error,
+    InDoubtError,
+    JournalError,
+    KeyConflictError,
     LibraryNotFoundError,
     LinkError,
     MalformedReplyError,
+    NoSuchKeyError,
     RefusedError,
     Result,
     UnknownOutcomeError,
     UnsupportedError,
 )
+from .journal import Journal
+from .journal_entry import JournalEntry, JournalState, JournalStep
 from .printer import Codepage, Printer, Trace, TraceDirection
 from .receipt import CardSlip, Closing, ExtendedEnd, Item, Outcome, Receipt, ReceiptResult, Step
 from .reports import ShiftReport
@@ -51,10 +64,19 @@ __all__ = [
     "ExtendedEnd",
     "FiscalStatus",
     "Identity",
+    "InDoubtError",
     "Item",
+    "JOURNAL_ENVIRONMENT_VARIABLE",
+    "Journal",
+    "JournalEntry",
+    "JournalError",
+    "JournalState",
+    "JournalStep",
+    "KeyConflictError",
     "LibraryNotFoundError",
     "LinkError",
     "MalformedReplyError",
+    "NoSuchKeyError",
     "Outcome",
     "Percent",
     "Printer",

@@ -7,7 +7,7 @@ import ctypes
 import ctypes.util
 import os
 import threading
-from typing import Dict, Optional, Union
+from typing import Dict, List, Optional, Tuple, Union
 
 from . import _native
 from .errors import LibraryNotFoundError
@@ -19,7 +19,10 @@ PathLike = Union[str, "os.PathLike[str]"]
 
 _loaded: Dict[str, ctypes.CDLL] = {}
 _default: Optional[ctypes.CDLL] = None
-_lock = threading.Lock()
+_default_name: Optional[str] = None
+# Re-entrant: the journal's library is opened with open_library while the
+# default one may be loading.
+_lock = threading.RLock()
 
 
 def _locate(path: Optional[PathLike]) -> "tuple[str, str]":
@@ -39,31 +42,55 @@ def _locate(path: Optional[PathLike]) -> "tuple[str, str]":
     return found, "the system's library search"
 
 
-def _declare(library: ctypes.CDLL, name: str, origin: str) -> None:
-    for function, (result, arguments) in _native.PROTOTYPES.items():
+def declare(library: ctypes.CDLL, name: str, origin: str,
+            prototypes: Dict[str, Tuple[Optional[type], List[type]]], what: str) -> None:
+    """Gives every function of ``prototypes`` its types; a library that lacks
+    one is not ``what``."""
+    for function, (result, arguments) in prototypes.items():
         try:
             entry = getattr(library, function)
         except AttributeError:
-            raise LibraryNotFoundError(
-                f"{name} (from {origin}) has no {function}: it is not a libzorbikdf "
-                "with the handle interface (zdf.h)"
-            ) from None
+            raise LibraryNotFoundError(f"{name} (from {origin}) has no {function}: it is not {what}") from None
         entry.restype = result
         entry.argtypes = arguments
 
 
-def _load(path: Optional[PathLike]) -> ctypes.CDLL:
+def open_library(name: str, origin: str, prototypes: Dict[str, Tuple[Optional[type], List[type]]],
+                 what: str) -> ctypes.CDLL:
+    """Loads the file ``name`` once (found through ``origin``) and declares
+    its functions; loading it again gives the same library."""
+    with _lock:
+        cached = _loaded.get(name)
+        if cached is not None:
+            return cached
+        try:
+            library = ctypes.CDLL(name)
+        except OSError as error:
+            raise LibraryNotFoundError(f"cannot load {name} (from {origin}): {error}") from None
+        declare(library, name, origin, prototypes, what)
+        _loaded[name] = library
+        return library
+
+
+def _load(path: Optional[PathLike]) -> "tuple[ctypes.CDLL, str]":
     name, origin = _locate(path)
-    cached = _loaded.get(name)
-    if cached is not None:
-        return cached
-    try:
-        library = ctypes.CDLL(name)
-    except OSError as error:
-        raise LibraryNotFoundError(f"cannot load {name} (from {origin}): {error}") from None
-    _declare(library, name, origin)
-    _loaded[name] = library
-    return library
+    return open_library(name, origin, _native.PROTOTYPES, "a libzorbikdf with the handle interface (zdf.h)"), name
+
+
+def identity(library: ctypes.CDLL) -> "int | None":
+    """Which loaded copy of libzorbikdf ``library`` calls: the address of its
+    zdf_version, which a library that depends on libzorbikdf also resolves
+    to that copy's."""
+    return ctypes.cast(library.zdf_version, ctypes.c_void_p).value
+
+
+def default_directory() -> Optional[str]:
+    """The directory of the default library when it was given by a path
+    (argument or environment variable), else None."""
+    with _lock:
+        if _default is None or _default_name is None or os.sep not in _default_name:
+            return None
+        return os.path.dirname(os.path.abspath(_default_name))
 
 
 def load_library(path: Optional[PathLike] = None) -> ctypes.CDLL:
@@ -74,19 +101,19 @@ def load_library(path: Optional[PathLike] = None) -> ctypes.CDLL:
     finds.  Raises :class:`LibraryNotFoundError` with the reason when none can
     be loaded.  Loading the same file again gives the same library.
     """
-    global _default
+    global _default, _default_name
     with _lock:
-        _default = _load(path)
+        _default, _default_name = _load(path)
         return _default
 
 
 def library(path: Optional[PathLike] = None) -> ctypes.CDLL:
     """The library of ``path`` when given, else the default one (loaded on
     first use as :func:`load_library` does without a path)."""
-    global _default
+    global _default, _default_name
     with _lock:
         if path is not None:
-            return _load(path)
+            return _load(path)[0]
         if _default is None:
-            _default = _load(None)
+            _default, _default_name = _load(None)
         return _default

@@ -4,21 +4,43 @@ from __future__ import annotations
 
 import ctypes
 import dataclasses
-from typing import Sequence
+from typing import Any, Optional, Sequence
 
 from . import _convert, _native
 from ._marshal import Marshal
 from ._session import PrinterBase
-from .errors import Result, UnknownOutcomeError
+from .errors import ArgumentError, ArgumentTypeError, InDoubtError, Result, UnknownOutcomeError
+from .journal import Journal
 from .receipt import CardSlip, Closing, ExtendedEnd, Item, Outcome, Receipt, ReceiptResult, Step
+
+
+def _journal_key(key: Any, journal: Any) -> bytes:
+    """The key of a receipt printed at most once; b"" without a journal."""
+    if key is None and journal is None:
+        return b""
+    if journal is None:
+        raise ArgumentError("key: given without journal=...; the key is kept in a zorbikdf.Journal")
+    if key is None:
+        raise ArgumentError("journal: given without key=...; the journal keeps each receipt under a key")
+    if not isinstance(journal, Journal):
+        raise ArgumentTypeError(f"journal: {journal!r} is not a zorbikdf.Journal")
+    return _convert.text(key, "key")
 
 
 class ReceiptMethods(PrinterBase):
     """The receipt methods of :class:`~zorbikdf.Printer`."""
 
-    def print_receipt(self, receipt: Receipt) -> ReceiptResult:
+    def print_receipt(self, receipt: Receipt, *, key: Optional[str] = None,
+                      journal: Optional[Journal] = None) -> ReceiptResult:
         """Prints a whole receipt: checks it, then sends the header, the items,
         the closing and the card slip, each followed by the printer's verdict.
+
+        With ``key`` and ``journal`` (always both) it is printed at most once
+        under the application's key, however often it is asked: the journal
+        records the receipt before anything is sent and every command and
+        verdict as it happens.  A key whose receipt was printed returns at
+        once with ``already_printed`` True and sends nothing; a refused or
+        unstarted one is printed again.
 
         Returns the :class:`ReceiptResult` when the receipt was printed (its
         ``card_error`` tells when only the card slip failed).  Otherwise raises,
@@ -34,26 +56,44 @@ class ReceiptMethods(PrinterBase):
         - :class:`UnknownOutcomeError` when the closing was written but its
           verdict could not be read (UNKNOWN): the receipt may have been
           printed.  Check the printer before printing it again; it is never
-          sent twice by this method.
+          sent twice by this method.  With a journal it is the subclass
+          :class:`InDoubtError`, now and on every later call with the key
+          (which then sends nothing) until :meth:`Journal.resolve` settles it;
+        - :class:`KeyConflictError` when the journal holds a different receipt
+          under the key, :class:`JournalError` when the journal cannot record
+          (nothing is sent that it did not record).
         """
+        once = _journal_key(key, journal)
+        if journal is not None:
+            journal._check_printer(self)
         marshal = Marshal(self._library)
         native = marshal.receipt(receipt)
         outcome = _native.ReceiptResult()
+        already = ctypes.c_int(0)
         with self._session() as handle:
-            code = self._library.zdf_print_receipt(handle, ctypes.byref(native), ctypes.byref(outcome))
+            message: Optional[str] = None
+            if journal is None:
+                code = self._library.zdf_print_receipt(handle, ctypes.byref(native), ctypes.byref(outcome))
+            else:
+                code, message = journal._print_once(handle, once, native, outcome, already)
             result = ReceiptResult(
                 outcome=Outcome(outcome.outcome),
                 step=Step(outcome.step),
                 item=outcome.item if outcome.step == Step.ITEM else None,
                 printer_error=outcome.printer_error,
+                already_printed=already.value != 0,
             )
             if code == Result.OK:
                 return result
-            error = self._failure(handle, code)
+            error = self._failure(handle, code, message, key or "")
         if result.outcome == Outcome.PRINTED:
             return dataclasses.replace(result, card_error=error)
-        if result.outcome == Outcome.UNKNOWN:
-            error = UnknownOutcomeError(error.message, error.code)
+        if result.outcome == Outcome.UNKNOWN and not isinstance(error, InDoubtError):
+            if key is None:
+                error = UnknownOutcomeError(error.message, error.code)
+            else:
+                error = InDoubtError(f"{error.message}; the journal keeps key {key} in doubt: check the printer, "
+                                     "then resolve the key", error.code, key)
         error.result = result
         raise error
 

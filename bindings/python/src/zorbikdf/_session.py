@@ -32,11 +32,6 @@ class PrinterBase:
         """Where the printer is: the device path, "COMn", or "host:port"."""
         return self._name
 
-    @property
-    def closed(self) -> bool:
-        """True once :meth:`close` has been called."""
-        return self._handle is None
-
     @contextlib.contextmanager
     def _session(self) -> Iterator[int]:
         with self._lock:
@@ -44,14 +39,17 @@ class PrinterBase:
                 raise LinkError(f"the printer {self._name} is closed", Result.NOT_CONNECTED)
             yield self._handle
 
-    def _failure(self, handle: int, code: int) -> Error:
-        """The exception for a call on handle that returned code."""
+    def _failure(self, handle: int, code: int, message: "str | None" = None, key: str = "") -> Error:
+        """The exception for a call on handle that returned code; ``message``
+        when the call keeps its own (a journal's), ``key`` the journal key it
+        was about."""
         library = self._library
-        message = library_text(library.zdf_error_message(handle))
+        if message is None:
+            message = library_text(library.zdf_error_message(handle))
         if not message:
             message = library_text(library.zdf_result_text(code))
         if code != Result.REFUSED:
-            return error_for(code, message)
+            return error_for(code, message, key=key)
         # Error number 0 is one of the printer's own (an unknown command).
         printer_error = library.zdf_printer_error(handle)
         return error_for(code, message, printer_error, library_text(library.zdf_describe(printer_error)))

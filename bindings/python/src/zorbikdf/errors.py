@@ -9,7 +9,7 @@ the library's result code as :attr:`Error.code`.
 from __future__ import annotations
 
 import enum
-from typing import TYPE_CHECKING, Optional
+from typing import TYPE_CHECKING, Callable, Dict, Optional, Type
 
 if TYPE_CHECKING:
     from .receipt import ReceiptResult
@@ -36,6 +36,11 @@ class Result(enum.IntEnum):
     NO_MEMORY = -15
     UNSUPPORTED = -16
     STOPPED = -17
+    # The receipt journal's (zdf_journal.h).
+    IN_DOUBT = -20
+    KEY_CONFLICT = -21
+    JOURNAL = -22
+    NO_SUCH_KEY = -23
 
 
 class Error(Exception):
@@ -66,7 +71,7 @@ class ArgumentTypeError(ArgumentError, TypeError):
 
 class LibraryNotFoundError(Error):
     """``libzorbikdf`` could not be found or loaded, or it lacks the handle
-    interface."""
+    interface; or the same of ``libzorbikdf_journal`` for a :class:`Journal`."""
 
 
 class LinkError(Error):
@@ -106,6 +111,45 @@ class UnknownOutcomeError(Error):
     """
 
 
+class InDoubtError(UnknownOutcomeError):
+    """The receipt under ``key`` may have been printed: its closing went out
+    and the verdict was lost, now or on an earlier call (perhaps by a process
+    that died), so the journal refuses to send it again.
+
+    Check the printer (its paper, or :meth:`Journal.look` for its fiscal
+    status), then :meth:`Journal.resolve` the key; until then every call with
+    the key raises this and sends nothing.  ``code`` is the failure that hid
+    the verdict, or :attr:`Result.IN_DOUBT` when nothing was sent.
+    """
+
+    def __init__(self, message: str, code: "Result | int", key: str) -> None:
+        super().__init__(message, code)
+        self.key = key
+
+
+class KeyConflictError(ArgumentError):
+    """The journal holds a different receipt under ``key``; nothing was
+    sent."""
+
+    def __init__(self, message: str, key: str) -> None:
+        super().__init__(message, Result.KEY_CONFLICT)
+        self.key = key
+
+
+class NoSuchKeyError(ArgumentError, LookupError):
+    """The journal holds no receipt under ``key``."""
+
+    def __init__(self, message: str, key: str) -> None:
+        super().__init__(message, Result.NO_SUCH_KEY)
+        self.key = key
+
+
+class JournalError(Error):
+    """The journal file cannot be used (not a journal, read-only, disk full,
+    ...); the message names the file.  Nothing was sent that the journal
+    did not record."""
+
+
 _LINK_CODES = {
     Result.NOT_CONNECTED,
     Result.NO_DEVICE,
@@ -121,6 +165,20 @@ _LINK_CODES = {
 }
 
 
+_KEYED: Dict["Result | int", Callable[[str, str], Error]] = {
+    Result.KEY_CONFLICT: KeyConflictError,
+    Result.NO_SUCH_KEY: NoSuchKeyError,
+}
+
+_PLAIN: Dict["Result | int", Type[Error]] = {
+    Result.ARGUMENT: ArgumentError,
+    Result.MALFORMED_REPLY: MalformedReplyError,
+    Result.UNSUPPORTED: UnsupportedError,
+    Result.JOURNAL: JournalError,
+    **{code: LinkError for code in _LINK_CODES},
+}
+
+
 def known_code(code: int) -> "Result | int":
     """``code`` as a :class:`Result` when it is one."""
     try:
@@ -129,17 +187,15 @@ def known_code(code: int) -> "Result | int":
         return code
 
 
-def error_for(code: int, message: str, printer_error: int = 0, description: str = "") -> Error:
-    """The exception for a failed call's code and message."""
+def error_for(code: int, message: str, printer_error: int = 0, description: str = "", key: str = "") -> Error:
+    """The exception for a failed call's code and message (``key``: the
+    journal key the call was about)."""
     result = known_code(code)
     if result == Result.REFUSED:
         return RefusedError(message, printer_error, description)
-    if result == Result.ARGUMENT:
-        return ArgumentError(message, result)
-    if result == Result.MALFORMED_REPLY:
-        return MalformedReplyError(message, result)
-    if result == Result.UNSUPPORTED:
-        return UnsupportedError(message, result)
-    if result in _LINK_CODES:
-        return LinkError(message, result)
-    return Error(message, result)
+    if result == Result.IN_DOUBT:
+        return InDoubtError(message, result, key)
+    keyed = _KEYED.get(result)
+    if keyed is not None:
+        return keyed(message, key)
+    return _PLAIN.get(result, Error)(message, result)

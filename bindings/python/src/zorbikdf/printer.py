@@ -6,10 +6,10 @@ import ctypes
 import enum
 import os
 import weakref
-from types import TracebackType
-from typing import Any, Callable, Optional, Type, Union
+from typing import Any, Callable, Optional, Union
 
 from . import _convert, _library, _native
+from ._closable import Closable
 from ._queries import QueryMethods
 from ._receipts import ReceiptMethods
 from ._reports import ReportMethods
@@ -47,7 +47,7 @@ def _opened(library: ctypes.CDLL, code: int, handle: ctypes.c_void_p) -> "Printe
     return Printer(library, handle.value)
 
 
-class Printer(ReceiptMethods, ReportMethods, SettingsMethods, QueryMethods):
+class Printer(Closable, ReceiptMethods, ReportMethods, SettingsMethods, QueryMethods):
     """One open fiscal printer.
 
     Open it with :meth:`serial`, :meth:`tcp` or :meth:`from_ini`, preferably
@@ -111,22 +111,8 @@ class Printer(ReceiptMethods, ReportMethods, SettingsMethods, QueryMethods):
         code = lib.zdf_open_ini(number, ctypes.byref(handle))
         return _opened(lib, code, handle)
 
-    def close(self) -> None:
-        """Puts the port back and frees the handle; closing twice is harmless."""
-        with self._lock:
-            self._handle = None
-            self._closer()
-
-    def __enter__(self) -> "Printer":
-        return self
-
-    def __exit__(self, kind: Optional[Type[BaseException]], value: Optional[BaseException],
-                 traceback: Optional[TracebackType]) -> None:
-        self.close()
-
-    def __repr__(self) -> str:
-        state = "closed" if self.closed else "open"
-        return f"<zorbikdf.Printer {self.name} {state}>"
+    def _where(self) -> str:
+        return self.name
 
     def set_codepage(self, codepage: Codepage) -> None:
         """The code page the printer's texts are converted to."""

@@ -145,6 +145,8 @@ class ReceiptResult:
     ``None``; ``printer_error`` the printer's error number of a refusal, else
     0.  ``card_error`` is set when the receipt was printed but its card slip
     failed: the receipt must not be printed again for it.
+    ``already_printed`` is True when a journal found the key's receipt
+    printed earlier and nothing was sent.
     """
 
     outcome: Outcome
@@ -152,3 +154,5 @@ class ReceiptResult:
     item: Optional[int] = None
     printer_error: int = 0
     card_error: Optional["Error"] = field(default=None, compare=False)
+    # Last, so that the fields before it keep their positions.
+    already_printed: bool = False
