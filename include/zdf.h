@@ -75,7 +75,12 @@ typedef enum zdf_result {
   ZDF_E_REFUSED = -14,           /* the printer refused the command: zdf_printer_error */
   ZDF_E_NO_MEMORY = -15,         /* a handle could not be allocated */
   ZDF_E_UNSUPPORTED = -16,       /* not available in this form of the library */
-  ZDF_E_STOPPED = -17            /* a receipt observer stopped the receipt */
+  ZDF_E_STOPPED = -17,           /* a receipt observer stopped the receipt */
+  /* Results of the receipt journal (zdf_journal.h): */
+  ZDF_E_IN_DOUBT = -20,          /* the key's receipt may have been printed: resolve it first */
+  ZDF_E_KEY_CONFLICT = -21,      /* the key was used for a different receipt */
+  ZDF_E_JOURNAL = -22,           /* the journal file cannot be used; nothing was sent */
+  ZDF_E_NO_SUCH_KEY = -23        /* the journal holds no receipt under the key */
 } zdf_result;
 
 /* A short English name of a result code ("refused by the printer"); never NULL. */

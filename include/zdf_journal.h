@@ -23,11 +23,8 @@ extern "C" {
 
 typedef struct zdf_journal zdf_journal;
 
-/* Results of the journal beside those of zdf.h. */
-#define ZDF_E_IN_DOUBT (-20)      /* the key's receipt may have been printed: resolve it first */
-#define ZDF_E_KEY_CONFLICT (-21)  /* the key was used for a different receipt */
-#define ZDF_E_JOURNAL (-22)       /* the journal file cannot be used; nothing was sent */
-#define ZDF_E_NO_SUCH_KEY (-23)   /* the journal holds no receipt under the key */
+/* Its results beside the others are ZDF_E_IN_DOUBT, ZDF_E_KEY_CONFLICT,
+ * ZDF_E_JOURNAL and ZDF_E_NO_SUCH_KEY of zdf.h. */
 
 /* Opens (creating when absent) the journal at path.  On failure *out is NULL
  * and zdf_journal_message(NULL) gives the calling thread's message. */

@@ -43,6 +43,14 @@ const char* zdf_result_text(int result) {
       return "not supported";
     case ZDF_E_STOPPED:
       return "stopped by the observer";
+    case ZDF_E_IN_DOUBT:
+      return "receipt in doubt";
+    case ZDF_E_KEY_CONFLICT:
+      return "key used for another receipt";
+    case ZDF_E_JOURNAL:
+      return "journal unusable";
+    case ZDF_E_NO_SUCH_KEY:
+      return "no such key";
     default:
       return "unknown result";
   }

@@ -12,6 +12,8 @@ int main(void) {
   zdf_printer* printer = 0;
   if (strcmp(zdf_version(), ZDF_TEST_VERSION) != 0) failures++;
   if (strcmp(zdf_result_text(ZDF_E_REFUSED), "refused by the printer") != 0) failures++;
+  if (strcmp(zdf_result_text(ZDF_E_IN_DOUBT), "receipt in doubt") != 0) failures++;
+  if (strcmp(zdf_result_text(-18), "unknown result") != 0) failures++;
   if (strcmp(zdf_describe(30), "B\xC5\x82\xC4\x85" "d kwoty WP\xC5\x81" "ATA") != 0) failures++;
   if (zdf_describe(10)[0] != '\0' || zdf_describe(52)[0] != '\0' || zdf_describe(-1)[0] != '\0') failures++;
   if (zdf_item_gross("0.5", 229, &gross) != ZDF_OK || gross != 115) failures++;
