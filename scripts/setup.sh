@@ -3,7 +3,7 @@
 set -euo pipefail
 need=()
 have() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q "install ok installed"; }
-for pkg in cmake g++ make libgtest-dev g++-mingw-w64-i686 binutils-mingw-w64-i686 ser2net wine wine32:i386; do
+for pkg in cmake g++ make libgtest-dev libbenchmark-dev g++-mingw-w64-i686 binutils-mingw-w64-i686 ser2net wine wine32:i386; do
   have "$pkg" || need+=("$pkg")
 done
 if [ ${#need[@]} -gt 0 ]; then

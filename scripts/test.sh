@@ -7,7 +7,7 @@ root=$(pwd)
 bash scripts/setup.sh
 jobs=$(nproc)
 
-cmake -S . -B build/posix -DZDF_WERROR=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake -S . -B build/posix -DZDF_WERROR=ON -DZDF_BENCH=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build/posix -j"$jobs"
 cmake -S . -B build/posix-asan -DZDF_WERROR=ON -DZDF_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug >/dev/null
 cmake --build build/posix-asan -j"$jobs"
