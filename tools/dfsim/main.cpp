@@ -1,4 +1,5 @@
 // dfsim: a virtual fiscal printer for demos, end-to-end tests and integrators.
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -46,6 +47,14 @@ int main(int argc, char** argv) {
   dfsim::Paper paper(paperFile, options.codepage);
   dfsim::Printer printer(options.setup, &paper);
   dfsim::Simulator simulator(&printer, options.faults, options.baud);
+  if (!options.receivedFile.empty()) {
+    int record = open(options.receivedFile.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    if (record < 0) {
+      std::perror(("dfsim: " + options.receivedFile).c_str());
+      return 1;
+    }
+    simulator.RecordInto(record);
+  }
 
   std::string announce, ini;
   dfsim::PtyPair pty;

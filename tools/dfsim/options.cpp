@@ -71,6 +71,9 @@ bool ParseOptions(int argc, char** argv, Options* out, std::string* error) {
     } else if (option == "--paper") {
       if (!value(&v)) return false;
       out->paperFile = v;
+    } else if (option == "--received") {
+      if (!value(&v)) return false;
+      out->receivedFile = v;
     } else if (option == "--mazovia") {
       out->codepage = Codepage::kMazovia;
     } else if (option == "--baud") {
@@ -161,7 +164,7 @@ const char kHelpText[] = R"(NAME
 
 SYNOPSIS
     dfsim [--pty] [--pty-link PATH] [--tcp PORT] [--ini N [--ini-out FILE]]
-          [--paper FILE] [--mazovia] [--baud N] [--clock TIME]
+          [--paper FILE] [--received FILE] [--mazovia] [--baud N] [--clock TIME]
           [--identity MODEL/VERSION] [--unique TEXT] [--header TEXT]
           [--silent-after N] [--close-after N] [--hangup-after N]
           [--bad-checksum] [--garble] [--refuse-next E[,N]]
@@ -200,6 +203,9 @@ TRANSPORTS
 PAPER AND TIME
     --paper FILE
         Print onto FILE (appended) instead of standard output.
+    --received FILE
+        Append every byte read from the till to FILE as it arrives, raw:
+        what the printer was sent, for tests and for support.
     --mazovia
         Read the till's texts as Mazovia instead of Windows-1250.
     --baud N

@@ -18,6 +18,7 @@ struct Options {
   int iniPort = 0;
   std::string iniOut;
   std::string paperFile;
+  std::string receivedFile;
   Codepage codepage = Codepage::kWindows1250;
   long baud = 0;
   PrinterSetup setup;

@@ -53,6 +53,7 @@ void Simulator::Receive(Channel* channel, SteadyTime now) {
   while (channel->inbox.size() < kQueueLimit) {
     ssize_t n = read(channel->fd, buffer, sizeof buffer);
     if (n > 0) {
+      Record(buffer, static_cast<std::size_t>(n));
       for (ssize_t i = 0; i < n; ++i) channel->inbox.emplace_back(channel->inPace.Through(now), buffer[i]);
       continue;
     }
@@ -62,6 +63,16 @@ void Simulator::Receive(Channel* channel, SteadyTime now) {
     // dfsim itself and only fails when something is badly wrong.
     Drop(channel);
     return;
+  }
+}
+
+void Simulator::Record(const std::uint8_t* bytes, std::size_t count) {
+  while (record_ >= 0 && count > 0) {
+    ssize_t n = write(record_, bytes, count);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;  // a full disk loses the record, never the printer
+    bytes += n;
+    count -= static_cast<std::size_t>(n);
   }
 }
 

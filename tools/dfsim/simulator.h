@@ -24,6 +24,8 @@ class Simulator {
   Simulator(Printer* printer, const Faults& faults, long baud);
   void UsePty(const PtyPair& pty) { pty_.fd = pty.master, ptySlave_ = pty.slave; }
   void UseListener(int fd) { listener_ = fd; }
+  // Every byte read from a till is also written to fd, as it is read.
+  void RecordInto(int fd) { record_ = fd; }
   // Runs until SIGINT or SIGTERM; returns the exit status.
   int Run();
 
@@ -41,6 +43,7 @@ class Simulator {
 
   static short Interest(const Channel& channel, bool writeBlocked);
   void Receive(Channel* channel, SteadyTime now);
+  void Record(const std::uint8_t* bytes, std::size_t count);
   void Consume(Channel* channel, SteadyTime now);
   void Handle(Channel* channel, std::uint8_t byte, SteadyTime now);
   void Emit(Channel* channel, const Replies& replies, SteadyTime now);
@@ -54,6 +57,7 @@ class Simulator {
   Channel client_;
   int ptySlave_ = -1;
   int listener_ = -1;
+  int record_ = -1;
   long long receivedTotal_ = 0;
   bool closeDone_ = false;
   sigset_t waiting_;  // the signal mask while waiting: SIGINT and SIGTERM let through

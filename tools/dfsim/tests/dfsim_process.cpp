@@ -33,6 +33,13 @@ std::string HexSum(std::uint8_t sum, bool upper) {
   return text;
 }
 
+std::string FileText(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
 }  // namespace
 
 std::uint8_t Sum(const std::string& payload) {
@@ -66,7 +73,8 @@ DfsimProcess::DfsimProcess(const std::vector<std::string>& args) {
   char pattern[] = "/tmp/dfsim-test-XXXXXX";
   if (mkdtemp(pattern) == nullptr) throw std::runtime_error("mkdtemp failed");
   directory_ = pattern;
-  std::vector<std::string> all = {DFSIM_PATH, "--paper", directory_ + "/paper.txt"};
+  std::vector<std::string> all = {DFSIM_PATH, "--paper", directory_ + "/paper.txt", "--received",
+                                  directory_ + "/received.bin"};
   all.insert(all.end(), args.begin(), args.end());
   int pipeFds[2];
   if (pipe2(pipeFds, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
@@ -111,6 +119,7 @@ DfsimProcess::DfsimProcess(const std::vector<std::string>& args) {
 DfsimProcess::~DfsimProcess() {
   Stop();
   std::remove((directory_ + "/paper.txt").c_str());
+  std::remove((directory_ + "/received.bin").c_str());
   rmdir(directory_.c_str());
 }
 
@@ -132,12 +141,9 @@ int DfsimProcess::Stop() {
   return status;
 }
 
-std::string DfsimProcess::Paper() const {
-  std::ifstream in(directory_ + "/paper.txt", std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+std::string DfsimProcess::Paper() const { return FileText(directory_ + "/paper.txt"); }
+
+std::string DfsimProcess::Received() const { return FileText(directory_ + "/received.bin"); }
 
 RawLink RawLink::Pty(const std::string& path) {
   int fd = open(path.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);

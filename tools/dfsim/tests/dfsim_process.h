@@ -21,7 +21,8 @@ std::string Hex(const std::string& bytes);
 
 class DfsimProcess {
  public:
-  // Starts dfsim with args (plus --paper into a private directory) and waits
+  // Starts dfsim with args (plus --paper and --received into a private
+  // directory) and waits
   // for its "ready" line.
   explicit DfsimProcess(const std::vector<std::string>& args);
   ~DfsimProcess();
@@ -36,6 +37,8 @@ class DfsimProcess {
   const std::string& Directory() const { return directory_; }
   // The virtual paper so far.
   std::string Paper() const;
+  // Every byte dfsim has read from the till so far.
+  std::string Received() const;
   // Stops dfsim with SIGTERM and waits for it; its exit status.
   int Stop();
 

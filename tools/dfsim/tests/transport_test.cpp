@@ -99,6 +99,18 @@ TEST(Transport, BothLinksShareOnePrinter) {
   EXPECT_EQ(pty.Enq(), 0x6C);
 }
 
+TEST(Transport, RecordsEveryByteReadFromEitherLink) {
+  DfsimProcess dfsim({"--pty", "--tcp", "0", "--silent-after", "10"});  // the frame and one ENQ
+  RawLink tcp = RawLink::Tcp(dfsim.TcpPort());
+  RawLink pty = RawLink::Pty(dfsim.PtyPath());
+  std::string first = Frame("0$h"), second = "\x05";
+  tcp.Write(first);
+  EXPECT_EQ(tcp.Enq(), 0x6C);
+  pty.Write(second);  // past the silence: read and recorded, never answered
+  EXPECT_EQ(pty.ReadFor(200), "");
+  EXPECT_EQ(Hex(dfsim.Received()), Hex(first + "\x05" + second));
+}
+
 TEST(Transport, HelpAndWrongCommandLines) {
   struct Case {
     std::vector<std::string> args;
