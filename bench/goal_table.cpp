@@ -120,6 +120,7 @@ void Budgets(const std::map<std::string, Result>& results) {
 
 void CpuBound(const std::map<std::string, Result>& results) {
   Heading("CPU-bound parts, ns per call", "legacy", "raw floor", "ratio");
+  // The decoder's floor is the processor time of the read it follows.
   const char* pairs[] = {"frame/item line $l",    "frame/closing $e", "frame/extended end $x", "frame/shift report #f",
                          "frame/rate table $p",   "FormatAmount",     "DfWin2Maz 40 chars"};
   for (const char* base : pairs) {
@@ -132,12 +133,11 @@ void CpuBound(const std::map<std::string, Result>& results) {
   if (const Result* before = Find(results, "FormatAmount/double-before")) {
     std::printf("  %-44s %16.1f\n", "FormatAmount, the former double formula", before->cpuSeconds * 1e9);
   }
-  const Result* decode = Find(results, "status decode cpu/pty/DfFStRqDecode");
-  const Result* read = Find(results, "status decode cpu/pty/DfFStRq");
-  if (decode != nullptr && read != nullptr) {
-    std::printf("  %-44s %16.1f %16.1f %9.2f\n", "status decoder: cpu of DfFStRqDecode, DfFStRq", decode->cpuSeconds * 1e9,
-                read->cpuSeconds * 1e9, decode->cpuSeconds / read->cpuSeconds);
-    std::printf("  %-44s %16.1f\n", "  the decoder's share (difference)", (decode->cpuSeconds - read->cpuSeconds) * 1e9);
+  if (const Result* decoder = Find(results, "status decoder/pty")) {
+    char share[32];
+    std::snprintf(share, sizeof share, "%.0f +- %.0f", Counter(*decoder, "decode_ns"), Counter(*decoder, "decode_se_ns"));
+    std::printf("  %-44s %16s %16.0f %9.3f\n", "status decoder (cpu beyond DfFStRq's read)", share,
+                Counter(*decoder, "read_ns"), Counter(*decoder, "decode_ns") / Counter(*decoder, "read_ns"));
   }
 }
 

@@ -4,8 +4,11 @@
 // time DfFStRqDecode takes beyond DfFStRq, which reads the same reply.
 #include <benchmark/benchmark.h>
 
+#include <time.h>
+
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <vector>
 
 #include "bench.h"
@@ -111,8 +114,17 @@ void Raw(benchmark::State& state, Port port, Query q) {
   samples.Report(state);
 }
 
-// Processor time of the calling thread (the benchmark's own CPU clock).
-void Status(benchmark::State& state, bool decode) {
+double ThreadCpuNs() {
+  timespec t;
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1e9 + static_cast<double>(t.tv_nsec);
+}
+
+// The decoder cannot be called apart from its read, so each iteration runs
+// DfFStRq and DfFStRqDecode on the same reply, in alternating order, and
+// takes the difference of their processor times: the system calls of the
+// two reads cancel out on average, the decoding remains.
+void DecoderShare(benchmark::State& state) {
   std::string error;
   if (!ConnectLegacy(Port::kPty, 2000, &error)) {
     state.SkipWithError(error.c_str());
@@ -122,16 +134,37 @@ void Status(benchmark::State& state, bool decode) {
   int amounts1[7], counter, amounts2[8], last;
   char finalText[16];
   char reply[258];
+  auto decode = [&] {
+    return DfFStRqDecode(&listCount, &s[0], &s[1], &s[2], &s[3], &s[4], &s[5], &s[6], &s[7], amounts1, &counter,
+                         amounts2, &last, finalText) == 1;
+  };
+  auto read = [&] { return DfFStRq(reply) > 0; };
+  double sum = 0, sumOfSquares = 0, readSum = 0;
+  std::size_t n = 0;
   for (auto _ : state) {
-    const bool ok = decode ? DfFStRqDecode(&listCount, &s[0], &s[1], &s[2], &s[3], &s[4], &s[5], &s[6], &s[7],
-                                           amounts1, &counter, amounts2, &last, finalText) == 1
-                           : DfFStRq(reply) > 0;
-    if (!ok) {
+    const bool decodeFirst = (n & 1) != 0;
+    const double a = ThreadCpuNs();
+    const bool ok1 = decodeFirst ? decode() : read();
+    const double b = ThreadCpuNs();
+    const bool ok2 = decodeFirst ? read() : decode();
+    const double c = ThreadCpuNs();
+    if (!ok1 || !ok2) {
       state.SkipWithError("the status query failed");
       break;
     }
+    const double difference = decodeFirst ? (b - a) - (c - b) : (c - b) - (b - a);
+    sum += difference;
+    sumOfSquares += difference * difference;
+    readSum += decodeFirst ? c - b : b - a;
+    ++n;
   }
   DfDisconnect();
+  if (n < 2) return;
+  const double mean = sum / static_cast<double>(n);
+  const double variance = (sumOfSquares / static_cast<double>(n) - mean * mean) / static_cast<double>(n - 1);
+  state.counters["decode_ns"] = mean;
+  state.counters["decode_se_ns"] = std::sqrt(variance > 0 ? variance : 0);
+  state.counters["read_ns"] = readSum / static_cast<double>(n);
 }
 
 }  // namespace
@@ -157,12 +190,7 @@ void RegisterQueries() {
           ->MinTime(0.5);
     }
   }
-  benchmark::RegisterBenchmark("status decode cpu/pty/DfFStRqDecode", Status, true)
-      ->Unit(benchmark::kMicrosecond)
-      ->MinTime(0.5);
-  benchmark::RegisterBenchmark("status decode cpu/pty/DfFStRq", Status, false)
-      ->Unit(benchmark::kMicrosecond)
-      ->MinTime(0.5);
+  benchmark::RegisterBenchmark("status decoder/pty", DecoderShare)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 }
 
 }  // namespace zdf_bench
