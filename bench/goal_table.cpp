@@ -83,16 +83,18 @@ void Queries(const std::map<std::string, Result>& results) {
 }
 
 void Paced(const std::map<std::string, Result>& results) {
-  Heading("Receipt at 9600 baud, check each, x wire time", "legacy", "raw floor", "wire ms");
+  Heading("Receipt at 9600 baud, x its wire time", "legacy", "raw floor", "wire ms");
   const std::pair<const char*, double> links[] = {{"pty", 1.01}, {"ser2net", 1.15}};
   for (const auto& link : links) {
-    const std::string base = std::string("paced 9600/") + link.first;
-    const Result* lib = Find(results, base + "/legacy");
-    const Result* raw = Find(results, base + "/raw");
-    if (lib == nullptr || raw == nullptr) continue;
-    const double x = Counter(*lib, "x_wire");
-    std::printf("  %-44s %15.3fx %15.3fx %9.1f  <= %.2f %s\n", link.first, x, Counter(*raw, "x_wire"),
-                Counter(*lib, "wire_ms"), link.second, Verdict(x <= link.second));
+    for (const char* checks : {"one check", "check each"}) {
+      const std::string base = std::string("paced 9600/") + link.first + "/" + checks;
+      const Result* lib = Find(results, base + "/legacy");
+      const Result* raw = Find(results, base + "/raw");
+      if (lib == nullptr || raw == nullptr) continue;
+      const double x = Counter(*lib, "x_wire");
+      std::printf("  %-44s %15.3fx %15.3fx %9.1f  <= %.2f %s\n", (std::string(link.first) + ", " + checks).c_str(), x,
+                  Counter(*raw, "x_wire"), Counter(*lib, "wire_ms"), link.second, Verdict(x <= link.second));
+    }
   }
 }
 
