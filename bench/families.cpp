@@ -2,6 +2,7 @@
 
 #include "receipt.h"
 #include "support/command_frame.h"
+#include "legacy/default_printer.h"
 #include "support/pty_printer.h"
 #include "zorbikdf.h"
 

@@ -18,6 +18,10 @@
  * commands) are refused outside 0..255; where the printer's protocol gives such
  * a field no fixed meaning it is passed as `number`, sent as it is.
  *
+ * A NULL text is the empty text.  Texts are single lines unless a function
+ * says otherwise: a control character (below U+0020, or U+007F) is refused,
+ * since it would end or shift the command's fields.
+ *
  * The bytes on the wire are those the legacy Df functions send for the same
  * command.  The header is C89-clean.
  */
@@ -25,6 +29,8 @@
 #define ZDF_H
 
 #include <stddef.h>
+
+#include "zdf_version.h"
 
 #if defined(_WIN32)
 #if defined(ZDF_BUILDING)
@@ -68,7 +74,8 @@ typedef enum zdf_result {
   ZDF_E_MALFORMED_REPLY = -13,   /* the answer is not what the protocol allows */
   ZDF_E_REFUSED = -14,           /* the printer refused the command: zdf_printer_error */
   ZDF_E_NO_MEMORY = -15,         /* a handle could not be allocated */
-  ZDF_E_UNSUPPORTED = -16        /* not available in this form of the library */
+  ZDF_E_UNSUPPORTED = -16,       /* not available in this form of the library */
+  ZDF_E_STOPPED = -17            /* a receipt observer stopped the receipt */
 } zdf_result;
 
 /* A short English name of a result code ("refused by the printer"); never NULL. */
@@ -178,7 +185,8 @@ ZDF_API int zdf_receipt_cancel(zdf_printer* printer);
 
 /* The closing goes out as the legacy face's shortest form that carries it:
  * "1;n$e" without extra lines, numbers or discount; "1;n;c;n3$e" with extra
- * lines or number3; "1;n;c;n3;1;n5$e" with a discount or number5. */
+ * lines or number3; "1;n;c;n3;d;n5$e" with a discount (d is 1, and the
+ * discount follows the total) or number5 (d is 0). */
 typedef struct zdf_closing {
   unsigned number;                /* the closing's first number (0..255) */
   unsigned number3;               /* its third number (0..255) */
@@ -186,7 +194,7 @@ typedef struct zdf_closing {
   const char* cashier;            /* the closing code, at most 28 characters */
   zdf_amount payment;             /* at most 11 characters as text */
   zdf_amount total;               /* at most 12 characters as text */
-  const char* const* extra_lines; /* 0 to 3 lines, together at most 123 characters with their line ends */
+  const char* const* extra_lines; /* 0 to 3 lines of at most 40 characters */
   size_t extra_line_count;
   zdf_amount discount;            /* 0: none */
 } zdf_closing;
@@ -239,7 +247,11 @@ typedef enum zdf_outcome {
   ZDF_RECEIPT_PRINTED = 0,     /* the printer accepted every command */
   ZDF_RECEIPT_REFUSED = 1,     /* a step was refused; the open receipt was cancelled */
   ZDF_RECEIPT_NOT_STARTED = 2, /* nothing reached the printer */
-  ZDF_RECEIPT_UNKNOWN = 3      /* the closing was written, its verdict could not be read */
+  ZDF_RECEIPT_UNKNOWN = 3,     /* the closing was written, its verdict could not be read */
+  ZDF_RECEIPT_INTERRUPTED = 4  /* the link failed, or the observer stopped, after the header reached the
+                                  printer and before the closing was written: no receipt was printed; the
+                                  open receipt was cancelled when the link allowed (opening the printer
+                                  again cancels it too) */
 } zdf_outcome;
 
 typedef enum zdf_step {
@@ -263,9 +275,11 @@ typedef struct zdf_receipt_result {
  * Checks the receipt (every text and amount fits, each gross is quantity x
  * price, the items add up to the total less the discount, the payment covers
  * it), then sends it with a verdict after every command.  Returns ZDF_OK only
- * when printed; *result tells the outcome in every case.  A closing is never
- * sent twice: ZDF_RECEIPT_UNKNOWN means check the printer before printing
- * again. */
+ * when printed with its card slip; *result tells the outcome in every case.
+ * A card slip goes after the closing: when it fails the receipt is still
+ * ZDF_RECEIPT_PRINTED, with step ZDF_STEP_CARD and the card's result
+ * returned.  A closing is never sent twice: ZDF_RECEIPT_UNKNOWN means check
+ * the printer before printing again. */
 ZDF_API int zdf_print_receipt(zdf_printer* printer, const zdf_receipt* receipt, zdf_receipt_result* result);
 
 /* The checks of zdf_print_receipt alone: ZDF_OK or ZDF_E_ARGUMENT with the
@@ -276,8 +290,11 @@ ZDF_API int zdf_receipt_check(zdf_printer* printer, const zdf_receipt* receipt);
 typedef struct zdf_receipt_observer {
   void* context;
   /* Before a step's frame is written.  A non-zero return stops the receipt
-   * there: nothing of that step is sent (before the header the outcome is
-   * ZDF_RECEIPT_NOT_STARTED; later the open receipt is cancelled). */
+   * there and the call returns ZDF_E_STOPPED: nothing of that step is sent
+   * (before the header the outcome is ZDF_RECEIPT_NOT_STARTED; later the
+   * open receipt is cancelled and the outcome is ZDF_RECEIPT_INTERRUPTED;
+   * before the card slip the receipt is printed, ZDF_RECEIPT_PRINTED, and
+   * before the cancel the receipt is left open). */
   int (*before_step)(void* context, zdf_step step, size_t item);
   /* After the step's verdict: ZDF_OK, ZDF_E_REFUSED with the printer's error
    * number, or the link's error code. */
@@ -386,10 +403,10 @@ ZDF_API int zdf_identity_query(zdf_printer* printer, zdf_identity* identity);
 
 typedef struct zdf_fiscal_status {
   unsigned char fields[8]; /* the status numbers 1-4 and 6-9 of the reply */
-  unsigned rate_count;      /* n: entries of totals (1 to 7) */
-  zdf_amount totals[7];     /* per rate */
+  unsigned rate_count;      /* n: the tax rates the reply lists (1 to 7) */
+  zdf_amount rates[7];      /* the n rates in hundredths of a percent (2300 is 23%) */
   long counter;             /* the receipt counter */
-  zdf_amount rates[8];      /* n + 1 entries */
+  zdf_amount totals[8];     /* the n totals per rate in grosze, then their sum */
   zdf_amount cash;          /* the last amount of the reply */
   char final_text[12];      /* its 10 or 11 final characters */
 } zdf_fiscal_status;

@@ -6,7 +6,7 @@
 # further arguments go to zdf_bench (e.g. --benchmark_filter=receipts).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/setup.sh
+bash scripts/setup.sh test
 jobs=$(nproc)
 [ "$jobs" -le 8 ] || jobs=8
 

@@ -7,10 +7,10 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
-bash scripts/setup.sh
+bash scripts/setup.sh demo
 
 echo "== building"
-cmake -S . -B build/posix -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake -S . -B build/posix -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZDF_TESTS=OFF >/dev/null
 cmake --build build/posix -j"$(nproc)" --target dfsim receipt_demo >/dev/null
 
 work=$(mktemp -d)

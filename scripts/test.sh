@@ -1,29 +1,31 @@
 #!/bin/bash
-# Sets up a Debian machine, builds both forms (and the POSIX form once more
-# with AddressSanitizer and UndefinedBehaviorSanitizer) and runs every test.
-set -euo pipefail
+# Sets up a Debian machine and runs every suite of scripts/suites in name
+# order; each ends with its line "suite: N passed, N failed".  The last line
+# adds them up; the exit status is non-zero when a test failed or a suite
+# broke off.
+set -uo pipefail
 cd "$(dirname "$0")/.."
-root=$(pwd)
-bash scripts/setup.sh
-jobs=$(nproc)
-
-cmake -S . -B build/posix -DZDF_WERROR=ON -DZDF_BENCH=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build/posix -j"$jobs"
-cmake -S . -B build/posix-asan -DZDF_WERROR=ON -DZDF_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug >/dev/null
-cmake --build build/posix-asan -j"$jobs"
-cmake -S . -B build/win32 -DZDF_WERROR=ON -DCMAKE_BUILD_TYPE=Release \
-  -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-i686.cmake" >/dev/null
-cmake --build build/win32 -j"$jobs"
-
-status=0
-echo "== POSIX form"
-(cd build/posix && ctest -j"$jobs" --output-on-failure) || status=1
-echo "== POSIX form under ASan and UBSan"
-(cd build/posix-asan && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-  ctest -j"$jobs" --output-on-failure) || status=1
-echo "== Windows form under wine"
-export WINEPREFIX="$root/build/wineprefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-[ -d "$WINEPREFIX" ] || wineboot -i >/dev/null 2>&1 || true
-(cd build/win32 && ctest -j1 --output-on-failure) || status=1
-wineserver -k >/dev/null 2>&1 || true
-exit $status
+bash scripts/setup.sh test || exit 1
+passed=0 failed=0 skipped=0 broken=()
+for suite in scripts/suites/[0-9]*.sh; do
+  name=$(basename "$suite" .sh)
+  echo "== $name"
+  log=$(mktemp)
+  bash "$suite" 2>&1 | tee "$log"
+  status=${PIPESTATUS[0]}
+  closing=$(grep -E '^[a-z0-9-]+: [0-9]+ passed, [0-9]+ failed$' "$log" | tail -1)
+  skip=$(grep -E '^[a-z0-9-]+: [0-9]+ skipped$' "$log" | tail -1 | grep -oE '[0-9]+' || true)
+  rm -f "$log"
+  if [ -n "$closing" ]; then
+    read -r p f < <(sed -E 's/^[^:]+: ([0-9]+) passed, ([0-9]+) failed$/\1 \2/' <<<"$closing")
+    passed=$((passed + p)) failed=$((failed + f)) skipped=$((skipped + ${skip:-0}))
+  fi
+  if [ -z "$closing" ] || { [ "$status" -ne 0 ] && [ "${f:-0}" -eq 0 ]; }; then
+    broken+=("$name")
+  fi
+  f=0
+done
+[ ${#broken[@]} -eq 0 ] || echo "suites that broke off: ${broken[*]}"
+[ "$skipped" -eq 0 ] || echo "$skipped skipped"
+echo "$passed passed, $failed failed"
+[ "$failed" -eq 0 ] && [ ${#broken[@]} -eq 0 ]

@@ -1,54 +1,42 @@
-// The printer's settings and its customer display: header, tax rates, clock,
-// paper feed, display texts and amounts, the "#x" pair and the error-handling
-// mode.  None of them reads a reply.
+// The printer's settings and its customer display: header, tax rates, paper
+// feed, display texts and amounts, and the "#x" pair.  None of them reads a
+// reply.
 #include <cstdint>
 #include <cstring>
 
 #include "core/printer.h"
 #include "protocol/amount.h"
+#include "protocol/field_widths.h"
 #include "protocol/frame.h"
 #include "protocol/payload.h"
 
 namespace zdf {
 namespace {
 
-constexpr std::size_t kHeaderTextWidth = 250;
-constexpr std::size_t kDisplayAmountWidth = 10;
 // The display frame area, terminating zero included.  ESC 'P', the type digit,
 // "$d" and the closing ESC '\' leave this much for the text.
 constexpr std::size_t kDisplayFrame = 256;
 constexpr std::size_t kDisplayFrameFixed = 7;
 constexpr std::size_t kDisplayTextMax = kDisplayFrame - 1 - kDisplayFrameFixed;
+static_assert(kDisplayTextMax == field::kDisplayText, "the display text fills the display frame");
 
 // "SetHdr(): Próba fiskalizacji. . ." in Windows-1250.
 constexpr char kFiscaliseRefused[] = "SetHdr(): Pr\xF3" "ba fiskalizacji. . .";
-
-// Five clock fields and the year field, all written as whole numbers.
-int SendClock(FiscalPrinter& printer, long yearField, const std::uint32_t (&fields)[5], const char* code) {
-  // Up to six five-character numbers, five ';' and the command code.
-  char buffer[6 * 6 + 2 + 1];
-  Payload p(buffer, sizeof buffer);
-  p.Decimal(yearField);
-  for (std::uint32_t field : fields) p.Char(';').Decimal(static_cast<long>(field & 0xFFFFu));
-  p.Text(code);
-  if (p.Overflowed()) return 0;
-  return printer.SendCommand(p.Text());
-}
 
 }  // namespace
 
 int FiscalPrinter::SetHdr(std::uint32_t mode, const char* header) {
   // Mode 1 would fiscalise the printer, which cannot be undone.
   if ((mode & 0xFFu) == 1) {
-    RecordError(0x10, kFiscaliseRefused);
+    link_.Errors().RecordError(error_value::kRefused, kFiscaliseRefused);
     return 0;
   }
   // Three digits, "$f", the cut text and the 0xFF byte: 256 characters at most.
-  char buffer[3 + 2 + kHeaderTextWidth + 1 + 1];
+  char buffer[3 + 2 + field::kHeaderText + 1 + 1];
   Payload p(buffer, sizeof buffer);
-  p.Number(mode).Text("$f").Text(header, kHeaderTextWidth).Char('\xFF');
+  p.Number(mode).Text("$f").Text(header, field::kHeaderText).Char('\xFF');
   if (p.Overflowed()) return 0;
-  return SendCommand(p.Text());
+  return SendCommand(link_, p.Text());
 }
 
 int FiscalPrinter::SetPTU(std::uint32_t rateCount, const std::uint32_t* rates) {
@@ -63,24 +51,17 @@ int FiscalPrinter::SetPTU(std::uint32_t rateCount, const std::uint32_t* rates) {
     p.Amount(rates[i], AmountSign::kUnsigned, kAmountText).Char('/');
   }
   if (p.Overflowed()) {
-    RecordError(0x10, "SetPTU(): payload too long");
+    link_.Errors().RecordError(error_value::kRefused, "SetPTU(): payload too long");
     return 0;
   }
-  return SendCommand(p.Text());
-}
-
-int FiscalPrinter::SetCk(std::uint32_t year, std::uint32_t month, std::uint32_t day, std::uint32_t hour,
-                         std::uint32_t minute, std::uint32_t second) {
-  long y = static_cast<long>(year & 0xFFFFu);
-  long yearField = y >= 2000 ? y - 2000 : y - 1900;
-  return SendClock(*this, yearField, {month, day, hour, minute, second}, "$c");
+  return SendCommand(link_, p.Text());
 }
 
 int FiscalPrinter::Feed(std::uint32_t feedLines) {
   char buffer[8];
   Payload p(buffer, sizeof buffer);
   p.Number(feedLines).Text("#l");
-  return SendCommand(p.Text());
+  return SendCommand(link_, p.Text());
 }
 
 int FiscalPrinter::DSP(std::uint32_t displayType, const char* displayText) {
@@ -89,36 +70,28 @@ int FiscalPrinter::DSP(std::uint32_t displayType, const char* displayText) {
   // Only the text is unbounded; a longer one is refused, since a cut display
   // text would show something the application did not ask for.
   if (withText && ::strnlen(displayText, kDisplayTextMax + 1) > kDisplayTextMax) {
-    RecordError(0x10, "DSP(): text too long");
+    link_.Errors().RecordError(error_value::kRefused, "DSP(): text too long");
     return 0;
   }
   char frame[kDisplayFrame];
   Payload p(frame, sizeof frame);
-  p.Char(kEsc).Char('P').Number(type).Text("$d");
+  BeginFrame(p).Number(type).Text("$d");
   if (withText) p.Text(displayText, kDisplayTextMax);
-  p.Char(kEsc).Char('\\');
-  if (p.Overflowed()) return 0;
-  return WriteBlock(frame, static_cast<std::uint32_t>(p.Length()));
+  EndFrameWithoutSum(p);
+  return WriteFrame(link_, p);
 }
 
 int FiscalPrinter::ClearDSP() { return DSP(2, "\x0C"); }
 
 int FiscalPrinter::DSPDep(std::uint32_t amount) {
-  char buffer[3 + kDisplayAmountWidth + 1 + 1];
+  char buffer[3 + field::kDisplayAmount + 1 + 1];
   Payload p(buffer, sizeof buffer);
-  p.Text("6$d").Amount(amount, AmountSign::kUnsigned, kDisplayAmountWidth).Char('/');
-  return SendCommand(p.Text());
+  p.Text("6$d").Amount(amount, AmountSign::kUnsigned, field::kDisplayAmount).Char('/');
+  return SendCommand(link_, p.Text());
 }
 
-int FiscalPrinter::SendMDOn() { return SendCommand("0#x"); }
+int FiscalPrinter::SendMDOn() { return SendCommand(link_, "0#x"); }
 
-int FiscalPrinter::SendMDOff() { return SendCommand("1#x"); }
-
-int FiscalPrinter::SErMStd(std::uint32_t errorMode) {
-  char buffer[8];
-  Payload p(buffer, sizeof buffer);
-  p.Number(errorMode).Text("#e");
-  return SendCommand(p.Text());
-}
+int FiscalPrinter::SendMDOff() { return SendCommand(link_, "1#x"); }
 
 }  // namespace zdf

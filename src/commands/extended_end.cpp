@@ -1,7 +1,8 @@
 // The extended transaction end "$x".  Its frame outgrows the one SendCommand
-// builds, so it is framed here, with the check sum in the short lower-case
-// form this command has always used.
+// builds, so the command composes it, with the check sum in the short
+// lower-case form this command has always used.
 #include "core/printer.h"
+#include "protocol/field_widths.h"
 #include "protocol/frame.h"
 #include "protocol/payload.h"
 
@@ -20,17 +21,19 @@ int FiscalPrinter::TrsXEnd(std::uint32_t lineCount, std::uint32_t number2, std::
                            const std::uint32_t* extraAmounts) {
   char frame[kExtendedFrame];
   Payload p(frame, sizeof frame);
-  p.Char(kEsc).Char('P');
+  BeginFrame(p);
   p.Number(lineCount).Char(';').Number(number2).Char(';').Number(number3).Char(';').Number(number4);
   for (int n = 0; n < 7; ++n) p.Char(';').Number(flags[n]);
-  p.Text("$x").Text(code, 28).Char('\r');
+  p.Text("$x").Text(code, field::kClosingCode).Char('\r');
   // Always five line fields: the caller's first ones, then empty ones.
   const std::uint32_t count = lineCount & 0xFFu;
   for (std::uint32_t i = 0; i < 5; ++i) {
-    if (i < count) p.Text(lines[i], 40);
+    if (i < count) p.Text(lines[i], field::kExtendedLine);
     p.Char('\r');
   }
-  p.Text(text1, 16).Char('\r').Text(text2, 16).Char('\r').Text(text3, 16).Char('\r');
+  p.Text(text1, field::kExtendedText).Char('\r');
+  p.Text(text2, field::kExtendedText).Char('\r');
+  p.Text(text3, field::kExtendedText).Char('\r');
   p.Amount(amount1, AmountSign::kSigned, kAmountText).Char('/');
   p.Amount(amount2, AmountSign::kUnsigned, kAmountText).Char('/');
   // An amount the caller did not flag goes as "0.00", which the printer tells
@@ -43,12 +46,8 @@ int FiscalPrinter::TrsXEnd(std::uint32_t lineCount, std::uint32_t number2, std::
     }
     p.Char('/');
   }
-  if (p.Overflowed()) return 0;
-  char digits[3];
-  ShortCheckSum(CheckSum(frame + 2, p.Length() - 2), digits);
-  p.Text(digits).Char(kEsc).Char('\\');
-  if (p.Overflowed()) return 0;
-  return WriteBlock(frame, static_cast<std::uint32_t>(p.Length()));
+  EndFrameWithShortSum(p);
+  return WriteFrame(link_, p);
 }
 
 }  // namespace zdf

@@ -1,13 +1,12 @@
 // The receipt closings "$e": the cancel and the three positive closings.
 #include "core/printer.h"
+#include "protocol/field_widths.h"
+#include "protocol/frame.h"
 #include "protocol/payload.h"
 
 namespace zdf {
 namespace {
 
-// The printer takes at most 123 characters of extra lines: three lines of 40
-// with their carriage returns.
-constexpr std::size_t kLinesBlock = 123;
 // The longest closing, with five three-digit numbers, a full code and block
 // and the three longest amounts, is 205 characters.
 constexpr std::size_t kClosingPayload = 224;
@@ -23,7 +22,7 @@ std::uint32_t AdjustedCount(std::uint32_t lineCount) {
 // beyond the limit is not read.
 void AppendLinesBlock(Payload& p, std::uint32_t count, const char* line1, const char* line2, const char* line3) {
   const char* lines[3] = {line1, line2, line3};
-  std::size_t room = kLinesBlock;
+  std::size_t room = field::kClosingLinesBlock;
   for (std::uint32_t i = 0; i < count && room > 0; ++i) {
     std::size_t before = p.Length();
     p.Text(lines[i], room);
@@ -42,18 +41,18 @@ void AppendClosingHead(Payload& p, const std::uint32_t* numbers, std::size_t num
     if (i != 0) p.Char(';');
     p.Number(numbers[i]);
   }
-  p.Text("$e").Text(code, 28).Char('\r');
+  p.Text("$e").Text(code, field::kClosingCode).Char('\r');
   AppendLinesBlock(p, count, line1, line2, line3);
 }
 
 void AppendPaymentAndTotal(Payload& p, std::uint32_t payment, std::uint32_t total) {
-  p.Amount(payment, AmountSign::kUnsigned, 11).Char('/');
-  p.Amount(total, AmountSign::kSigned, 12).Char('/');
+  p.Amount(payment, AmountSign::kUnsigned, field::kClosingPayment).Char('/');
+  p.Amount(total, AmountSign::kSigned, field::kClosingTotal).Char('/');
 }
 
 }  // namespace
 
-int FiscalPrinter::TrsExitCancel() { return SendCommand("0$e"); }
+int FiscalPrinter::TrsExitCancel() { return SendCommand(link_, "0$e"); }
 
 int FiscalPrinter::TrsExitOkStd(std::uint32_t number1, const char* code, std::uint32_t payment, std::uint32_t total) {
   char buffer[kClosingPayload];
@@ -61,7 +60,7 @@ int FiscalPrinter::TrsExitOkStd(std::uint32_t number1, const char* code, std::ui
   AppendClosingHead(p, &number1, 1, code, 0, nullptr, nullptr, nullptr);
   AppendPaymentAndTotal(p, payment, total);
   if (p.Overflowed()) return 0;
-  return SendCommand(p.Text());
+  return SendCommand(link_, p.Text());
 }
 
 int FiscalPrinter::TrsExitOkExt(std::uint32_t number1, std::uint32_t lineCount, std::uint32_t number3, const char* code,
@@ -74,7 +73,7 @@ int FiscalPrinter::TrsExitOkExt(std::uint32_t number1, std::uint32_t lineCount, 
   AppendClosingHead(p, numbers, 3, code, count, line1, line2, line3);
   AppendPaymentAndTotal(p, payment, total);
   if (p.Overflowed()) return 0;
-  return SendCommand(p.Text());
+  return SendCommand(link_, p.Text());
 }
 
 int FiscalPrinter::TrsExitOkFull(std::uint32_t number1, std::uint32_t lineCount, std::uint32_t number3,
@@ -87,9 +86,9 @@ int FiscalPrinter::TrsExitOkFull(std::uint32_t number1, std::uint32_t lineCount,
   Payload p(buffer, sizeof buffer);
   AppendClosingHead(p, numbers, 5, code, count, line1, line2, line3);
   AppendPaymentAndTotal(p, payment, total);
-  if ((discountMode & 0xFFu) != 0) p.Amount(discount, AmountSign::kUnsigned, 10).Char('/');
+  if ((discountMode & 0xFFu) != 0) p.Amount(discount, AmountSign::kUnsigned, field::kClosingDiscount).Char('/');
   if (p.Overflowed()) return 0;
-  return SendCommand(p.Text());
+  return SendCommand(link_, p.Text());
 }
 
 }  // namespace zdf

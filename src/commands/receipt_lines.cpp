@@ -1,5 +1,7 @@
 // The receipt header "$h" and the item lines "$l".
 #include "core/printer.h"
+#include "protocol/field_widths.h"
+#include "protocol/frame.h"
 #include "protocol/payload.h"
 
 namespace zdf {
@@ -13,11 +15,11 @@ constexpr std::size_t kLinePayload = 128;
 // Name, quantity, rate, price and gross: the part both item lines share.
 void AppendItem(Payload& p, const char* name, const char* quantity, std::uint32_t rate, std::uint32_t price,
                 std::uint32_t gross) {
-  p.Text(name, 40).Char('\r');
-  p.Text(quantity, 16).Char('\r');
+  p.Text(name, field::kItemName).Char('\r');
+  p.Text(quantity, field::kItemQuantity).Char('\r');
   p.Char(static_cast<char>(rate & 0xFFu)).Char('/');
-  p.Amount(price, AmountSign::kUnsigned, 10).Char('/');
-  p.Amount(gross, AmountSign::kUnsigned, 10).Char('/');
+  p.Amount(price, AmountSign::kUnsigned, field::kItemPrice).Char('/');
+  p.Amount(gross, AmountSign::kUnsigned, field::kItemGross).Char('/');
 }
 
 }  // namespace
@@ -32,9 +34,9 @@ int FiscalPrinter::TrsHdr(std::uint32_t number1, std::uint32_t lineCount, const 
   p.Text("$h");
   // A count above 3 is the printer's to judge; there are only three lines to send.
   const char* lines[3] = {line1, line2, line3};
-  for (std::uint32_t i = 0; i < 3 && i < count; ++i) p.Text(lines[i], 40).Char('\r');
+  for (std::uint32_t i = 0; i < 3 && i < count; ++i) p.Text(lines[i], field::kHeaderLine).Char('\r');
   if (p.Overflowed()) return 0;
-  return SendCommand(p.Text());
+  return SendCommand(link_, p.Text());
 }
 
 int FiscalPrinter::TrsLnSmp(std::uint32_t number1, const char* name, const char* quantity, std::uint32_t rate,
@@ -44,7 +46,7 @@ int FiscalPrinter::TrsLnSmp(std::uint32_t number1, const char* name, const char*
   p.Number(number1).Text("$l");
   AppendItem(p, name, quantity, rate, price, gross);
   if (p.Overflowed()) return 0;
-  return SendCommand(p.Text());
+  return SendCommand(link_, p.Text());
 }
 
 int FiscalPrinter::TrsLnExt(std::uint32_t number1, std::uint32_t discountMode, const char* name, const char* quantity,
@@ -55,9 +57,9 @@ int FiscalPrinter::TrsLnExt(std::uint32_t number1, std::uint32_t discountMode, c
   // The printer wants "$l" right after the mode, with nothing between.
   p.Number(number1).Char(';').Number(discountMode).Text("$l");
   AppendItem(p, name, quantity, rate, price, gross);
-  p.Amount(discount, AmountSign::kUnsigned, 10).Char('/');
+  p.Amount(discount, AmountSign::kUnsigned, field::kItemDiscount).Char('/');
   if (p.Overflowed()) return 0;
-  return SendCommand(p.Text());
+  return SendCommand(link_, p.Text());
 }
 
 }  // namespace zdf

@@ -4,6 +4,8 @@
 #include <cstdio>
 
 #include "core/printer.h"
+#include "protocol/field_widths.h"
+#include "protocol/frame.h"
 #include "protocol/payload.h"
 
 namespace zdf {
@@ -13,8 +15,6 @@ namespace {
 constexpr std::size_t kReportPayload = 48;
 // "1#b", both texts, CR and '/', terminating zero.
 constexpr std::size_t kLinePayload = 128;
-
-constexpr std::uint32_t kRefused = 0x10;
 
 std::uint32_t LowByte(std::uint32_t argument) { return argument & 0xFFu; }
 
@@ -31,7 +31,7 @@ Payload& TwoDigits(Payload& payload, std::uint32_t argument) {
 
 }  // namespace
 
-int FiscalPrinter::DayRepStd() { return SendCommand("0#r"); }
+int FiscalPrinter::DayRepStd() { return SendCommand(link_, "0#r"); }
 
 int FiscalPrinter::DayRepExt(std::uint32_t year, std::uint32_t month, std::uint32_t day) {
   if (YearOutOfRange(year) || IsZero(month) || IsZero(day)) return 0;
@@ -41,7 +41,7 @@ int FiscalPrinter::DayRepExt(std::uint32_t year, std::uint32_t month, std::uint3
   TwoDigits(p, year).Char(';');
   TwoDigits(p, month).Char(';');
   TwoDigits(p, day).Text("#r");
-  return SendCommand(p.Text());
+  return SendCommand(link_, p.Text());
 }
 
 int FiscalPrinter::FskRep(std::uint32_t year1, std::uint32_t month1, std::uint32_t day1, std::uint32_t year2,
@@ -57,17 +57,17 @@ int FiscalPrinter::FskRep(std::uint32_t year1, std::uint32_t month1, std::uint32
   TwoDigits(p, month2).Char(';');
   TwoDigits(p, day2).Char(';');
   p.Char(LowByte(reportKind) == 1 ? '1' : '0').Text("#o");
-  return SendCommand(p.Text());
+  return SendCommand(link_, p.Text());
 }
 
 int FiscalPrinter::CshRep(std::uint32_t number1, const char* shift, const char* cashier) {
   char buffer[kReportPayload];
   Payload p(buffer, sizeof buffer);
-  p.Number(number1).Text("#k").Text(shift, 8).Char('\r').Text(cashier, 32).Char('\r');
-  return SendCommand(p.Text());
+  p.Number(number1).Text("#k").Text(shift, field::kShift).Char('\r').Text(cashier, field::kCashier).Char('\r');
+  return SendCommand(link_, p.Text());
 }
 
-int FiscalPrinter::DBRepStart() { return SendCommand("0#b"); }
+int FiscalPrinter::DBRepStart() { return SendCommand(link_, "0#b"); }
 
 int FiscalPrinter::DBRepTest(const char* firstText, const char* secondText) {
   // Both texts go whole; when together they exceed what the line holds
@@ -76,12 +76,12 @@ int FiscalPrinter::DBRepTest(const char* firstText, const char* secondText) {
   Payload p(buffer, sizeof buffer);
   p.Text("1#b").Text(firstText).Char('\r').Text(secondText).Char('/');
   if (p.Overflowed()) {
-    RecordError(kRefused, "DBRepTest(): payload too long");
+    link_.Errors().RecordError(error_value::kRefused, "DBRepTest(): payload too long");
     return 0;
   }
-  return SendCommand(p.Text());
+  return SendCommand(link_, p.Text());
 }
 
-int FiscalPrinter::DBRepEnd() { return SendCommand("2#b"); }
+int FiscalPrinter::DBRepEnd() { return SendCommand(link_, "2#b"); }
 
 }  // namespace zdf

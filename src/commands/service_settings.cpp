@@ -1,56 +1,37 @@
-// The service-mode settings: service clock, NIP, the "$u" texts and the
-// service form of the tax-rate command.
+// The service-mode settings: NIP, the "$u" texts and the service form of the
+// tax-rate command.
 #include <cstdint>
 
 #include "core/printer.h"
 #include "protocol/amount.h"
+#include "protocol/field_widths.h"
+#include "protocol/frame.h"
 #include "protocol/payload.h"
 
 namespace zdf {
 namespace {
 
-constexpr std::size_t kNipWidth = 13;
-constexpr std::size_t kNuWidth1 = 3;
-constexpr std::size_t kNuWidth2 = 8;
-constexpr std::size_t kNuWidth3 = 8;
 constexpr std::uint32_t kMaxServiceRates = 7;
-// The year field that tells the printer the year lies outside 1980..2079.
-constexpr long kYearOutOfRange = 100;
 
 }  // namespace
 
-int FiscalPrinter::DSvSetCk(std::uint32_t year, std::uint32_t month, std::uint32_t day, std::uint32_t hour,
-                            std::uint32_t minute, std::uint32_t second) {
-  long y = static_cast<long>(year & 0xFFFFu);
-  long yearField = (y < 1980 || y >= 2080) ? kYearOutOfRange : y % 100;
-  // "100", five five-character numbers, five ';' and "$t": 35 characters.
-  char buffer[3 + 5 * 6 + 2 + 1];
-  Payload p(buffer, sizeof buffer);
-  p.Decimal(yearField);
-  const std::uint32_t fields[] = {month, day, hour, minute, second};
-  for (std::uint32_t field : fields) p.Char(';').Decimal(static_cast<long>(field & 0xFFFFu));
-  p.Text("$t");
-  if (p.Overflowed()) return 0;
-  return SendCommand(p.Text());
-}
-
 int FiscalPrinter::DSvSetNIP(std::uint32_t number1, const char* nipText) {
-  char buffer[3 + 2 + kNipWidth + 1 + 1];
+  char buffer[3 + 2 + field::kNip + 1 + 1];
   Payload p(buffer, sizeof buffer);
-  p.Number(number1).Text("$n").Text(nipText, kNipWidth).Char('\r');
+  p.Number(number1).Text("$n").Text(nipText, field::kNip).Char('\r');
   if (p.Overflowed()) return 0;
-  return SendCommand(p.Text());
+  return SendCommand(link_, p.Text());
 }
 
 int FiscalPrinter::DSvSetNU(std::uint32_t number1, const char* nuText1, const char* nuText2, const char* nuText3) {
-  char buffer[3 + 2 + kNuWidth1 + 1 + kNuWidth2 + 1 + kNuWidth3 + 1 + 1];
+  char buffer[3 + 2 + field::kNuText1 + 1 + field::kNuText2 + 1 + field::kNuText3 + 1 + 1];
   Payload p(buffer, sizeof buffer);
   p.Number(number1).Text("$u");
-  p.Text(nuText1, kNuWidth1).Char('\r');
-  p.Text(nuText2, kNuWidth2).Char('\r');
-  p.Text(nuText3, kNuWidth3).Char('\r');
+  p.Text(nuText1, field::kNuText1).Char('\r');
+  p.Text(nuText2, field::kNuText2).Char('\r');
+  p.Text(nuText3, field::kNuText3).Char('\r');
   if (p.Overflowed()) return 0;
-  return SendCommand(p.Text());
+  return SendCommand(link_, p.Text());
 }
 
 int FiscalPrinter::DSvSetPTU(std::uint32_t rateCount, const std::uint32_t* rates, const std::uint8_t* rateFlags) {
@@ -68,7 +49,7 @@ int FiscalPrinter::DSvSetPTU(std::uint32_t rateCount, const std::uint32_t* rates
     p.Text(FormatFixed2(rates[i], rate)).Char('/');
   }
   if (p.Overflowed()) return 0;
-  return SendCommand(p.Text());
+  return SendCommand(link_, p.Text());
 }
 
 }  // namespace zdf

@@ -1,12 +1,13 @@
 // The extended shift report "#f": a cashier's shift report with three groups
 // of lines (8, 4 and 4), three lists of amounts of the same sizes, seven more
 // amounts and five short texts.  Its frames outgrow SendCommand's frame area,
-// so the command builds the whole frame itself, with the short lower-case
-// check sum, and writes it with one WriteBlock.
+// so the command composes the whole frame, with the short lower-case check
+// sum, and writes it with one WriteBlock.
 #include <cstring>
 
 #include "core/memory_probe.h"
 #include "core/printer.h"
+#include "protocol/field_widths.h"
 #include "protocol/frame.h"
 #include "protocol/payload.h"
 
@@ -17,14 +18,6 @@ namespace {
 // terminating zero.  Only the lines are uncut, so only they can outgrow it.
 constexpr std::size_t kFrameBuffer = 1024;
 constexpr std::size_t kLongestList = 8;
-constexpr std::size_t kListEntryCut = 10;
-constexpr std::size_t kWholeAmount = kAmountText - 1;
-
-// Unreadable input assigns this value instead of adding it: unlike every
-// other failure it clears the bits recorded before, so that errorFlags reads
-// exactly 0x10 afterwards.
-constexpr std::uint32_t kUnreadableInput = 0x10;
-constexpr std::uint32_t kRefused = 0x10;
 
 // A text field cut to width and ended by CR.  A null text cannot be read.
 bool CutText(Payload& frame, const char* text, std::size_t width) {
@@ -54,25 +47,27 @@ bool AmountList(Payload& frame, const void* list, std::size_t entries) {
   if (!IsReadable(list, bytes)) return false;
   std::memcpy(values, list, bytes);
   for (std::size_t i = 0; i < entries; ++i) {
-    frame.Amount(values[i], AmountSign::kUnsigned, kListEntryCut).Char('/');
+    frame.Amount(values[i], AmountSign::kUnsigned, field::kShiftReportListEntry).Char('/');
   }
   return true;
 }
 
 Payload& WholeAmount(Payload& frame, std::uint32_t amount) {
-  return frame.Amount(amount, AmountSign::kUnsigned, kWholeAmount).Char('/');
+  return frame.Amount(amount, AmountSign::kUnsigned, field::kWholeAmount).Char('/');
 }
 
 // Fields 2 to 12 of the frame; false when some input cannot be read.
 bool ShiftReportFields(Payload& frame, const FiscalPrinter::ShiftReport& r) {
   frame.Number(r.lineCounts[0]).Char(';').Number(r.lineCounts[1]).Char(';').Number(r.lineCounts[2]);
   frame.Text("#f");
-  if (!CutText(frame, r.shift, 8) || !CutText(frame, r.cashier, 32)) return false;
+  if (!CutText(frame, r.shift, field::kShift) || !CutText(frame, r.cashier, field::kCashier)) return false;
   if (!LineGroup(frame, r.lineCounts[0], r.group1, 8) || !LineGroup(frame, r.lineCounts[1], r.group2, 4) ||
       !LineGroup(frame, r.lineCounts[2], r.group3, 4)) {
     return false;
   }
-  if (!CutText(frame, r.text15[0], 15) || !CutText(frame, r.text15[1], 15)) return false;
+  if (!CutText(frame, r.text15[0], field::kShiftReportText15) || !CutText(frame, r.text15[1], field::kShiftReportText15)) {
+    return false;
+  }
   WholeAmount(frame, r.sums12[0]);
   WholeAmount(frame, r.sums12[1]);
   // The guarded stretch: the three lists are bare pointers.
@@ -81,7 +76,7 @@ bool ShiftReportFields(Payload& frame, const FiscalPrinter::ShiftReport& r) {
   }
   for (std::uint32_t sum : r.sums37) WholeAmount(frame, sum);
   for (const char* text : r.text5) {
-    if (!CutText(frame, text, 5)) return false;
+    if (!CutText(frame, text, field::kShiftReportText5)) return false;
   }
   return true;
 }
@@ -91,24 +86,21 @@ bool ShiftReportFields(Payload& frame, const FiscalPrinter::ShiftReport& r) {
 int FiscalPrinter::CshRepExt(const ShiftReport& report) {
   char buffer[kFrameBuffer];
   Payload frame(buffer, sizeof buffer);
-  frame.Char(kEsc).Char('P');
+  BeginFrame(frame);
   if (!ShiftReportFields(frame, report)) {
-    // Nothing is written and lastError keeps its text.
-    errorFlags = kUnreadableInput;
+    // Nothing is written and the text stays.  Unlike every other failure this
+    // one sets the mask rather than adding to it, so that it reads exactly
+    // 0x10 afterwards.
+    link_.Errors().ReplaceFlags(error_value::kRefused);
     return 0;
   }
-  if (!frame.Overflowed()) {
-    // Over the payload only: from the byte after ESC 'P' to the last CR.
-    std::uint8_t sum = CheckSum(frame.Text() + 2, frame.Length() - 2);
-    char digits[3];
-    ShortCheckSum(sum, digits);
-    frame.Text(digits).Char(kEsc).Char('\\');
-  }
+  // Over the payload only: from the byte after ESC 'P' to the last CR.
+  EndFrameWithShortSum(frame);
   if (frame.Overflowed()) {
-    RecordError(kRefused, "CshRepExt(): frame too long");
+    link_.Errors().RecordError(error_value::kRefused, "CshRepExt(): frame too long");
     return 0;
   }
-  return WriteBlock(frame.Text(), static_cast<std::uint32_t>(frame.Length()));
+  return WriteFrame(link_, frame);
 }
 
 }  // namespace zdf

@@ -1,118 +1,40 @@
-// The printer object: one FiscalPrinter per process, built on PrinterPort (the
-// link) and CommPort (the error state and the serial settings to apply).
-// Members are declared in the order the library has always kept them.
+// The printer object: one printer reached over its own link, with the
+// printer's commands.  It can exist many times (the legacy face keeps one
+// default object; every handle of the handle face has its own), and objects
+// share nothing.  One object is used by one thread at a time.
 #ifndef ZORBIKDF_CORE_PRINTER_H
 #define ZORBIKDF_CORE_PRINTER_H
 
 #include <cstddef>
 #include <cstdint>
 
-#include "link/comm_types.h"
+#include "link/link.h"
+#include "protocol/polish_letters.h"
 
 namespace zdf {
 
-constexpr std::uint32_t STATE_CONFIGURED = 0x1;
-constexpr std::uint32_t STATE_TRACE = 0x2;
-constexpr std::uint32_t STATE_OPEN = 0x4;
-
-constexpr std::size_t kLastErrorSize = 256;
-// The longest printer error description (number 20) and its terminating zero.
-constexpr std::size_t kErrorDescriptionSize = 142;
-
-class CommPort {
+class FiscalPrinter {
  public:
-  CommPort();
-  virtual ~CommPort();
-
-  std::uint32_t SetDefaults();
-  std::uint32_t SetBaudRate(std::uint32_t rate);
-  std::uint32_t SetParity(std::uint8_t code);
-  std::uint32_t SetStopBits(std::uint8_t code);
-  std::uint32_t SetByteSize(std::uint8_t size);
-
-  // The one place where failures are recorded: ORs value into errorFlags and
-  // replaces lastError with text (cut to fit).  value 0 records the text only.
-  void RecordError(std::uint32_t value, const char* text);
-  // As RecordError, with a printf-style text.
-  void RecordErrorf(std::uint32_t value, const char* format, ...)
-#if defined(__GNUC__)
-      __attribute__((format(printf, 3, 4)))
-#endif
-      ;
-
-  char lastError[kLastErrorSize];
-  std::uint32_t stateFlags;
-  std::uint32_t errorFlags;
-  DeviceControlBlock commConfig;
-  SerialTimeouts commTimeouts;
-};
-
-class PrinterPort : public CommPort {
- public:
-  PrinterPort() = default;
-  ~PrinterPort() override;
-
-  // The link's four entry points; each branches on isRemote.
-  int OpenPort(int portNumber);
-  int ClosePort();
-  int ReadByte(std::uint8_t* byte);
-  int WriteBlock(const void* data, std::uint32_t count);
-
-  // Serial settings of the open port.
-  int SaveCommSettings();
-  int ApplyCommSettings();
-  int RestoreCommSettings();
-
-  // The three exports that act on the serial port alone.
-  int ClearInBuff();
-  int ClearOutBuff();
-  int SetRTimeouts(std::uint32_t constantMs, std::uint32_t multiplierMs);
-
-  // The remote channel's own operations.
-  int ReleaseSocket(int level);
-  int ReconnectSocket();
-
-  // Reads one reply up to its closing ESC '\' or limit + 1 bytes; see reply.cpp.
-  std::int32_t ReadFrame(std::uint8_t* buffer, std::int32_t limit);
-
-  SerialTimeouts savedTimeouts;
-  PortHandle portHandle;
-  DeviceControlBlock savedConfig;
-  SocketHandle socketHandle;
-  Ipv4Address remoteAddress;
-  std::uint32_t isRemote;
-  std::int32_t remoteReadTimeout;
-  std::int32_t remoteWriteTimeout;
-
- private:
-  int OpenSerial(int portNumber);
-  int CloseSerial();
-  int ReadByteSerial(std::uint8_t* byte);
-  int WriteBlockSerial(const void* data, std::uint32_t count);
-
-  int OpenRemote(const char* section);
-  int CloseRemote();
-  int ReadByteRemote(std::uint8_t* byte);
-  int WriteBlockRemote(const void* data, std::uint32_t count);
-};
-
-// Longest payload that SendCommand frames; longer ones are refused.
-constexpr std::size_t kMaxPayload = 256;
-// ESC 'P', payload, two check-sum digits, ESC '\', terminating zero.
-constexpr std::size_t kFrameArea = kMaxPayload + 7;
-
-class FiscalPrinter : public PrinterPort {
- public:
+  // Opens nothing and reads no file.  Destruction closes nothing: a link
+  // left open stays open until Disconnect (the legacy object's until the
+  // process ends).
   FiscalPrinter();
-  ~FiscalPrinter() override;
+  ~FiscalPrinter();
+  FiscalPrinter(const FiscalPrinter&) = delete;
+  FiscalPrinter& operator=(const FiscalPrinter&) = delete;
 
-  // Frames and replies.
-  int SendCommand(const char* payload);
-  void BuildFrame(const char* payload, char* frame, std::uint32_t* length);
-  std::uint16_t ParseReplyNumber(std::uint16_t* cursor, const char* text);
+  Link& GetLink() { return link_; }
+  const Link& GetLink() const { return link_; }
+  ErrorState& Errors() { return link_.Errors(); }
+  const ErrorState& Errors() const { return link_.Errors(); }
 
   // ---- Connection sequence and control bytes ----
+  // Opens COM<portNumber> (low byte) as the configuration file says, or the
+  // link settings describe, then runs the connection sequence: CAN, the
+  // cancel of an open receipt, the fiscal status query.  1 when a status
+  // reply came; the link may be open after a 0.
   int Connect(std::uint32_t portNumber);
+  int Connect(const LinkSettings& settings);
   int Disconnect();
   std::uint32_t ENQ();
   int LastCmdOk();
@@ -123,8 +45,9 @@ class FiscalPrinter : public PrinterPort {
   std::uint32_t ErNRq();
 
   // ---- Error descriptions ----
-  // descriptionText holds at least kErrorDescriptionSize bytes, lastErrorText
-  // at least kLastErrorSize.  Reads the error state and changes nothing.
+  // descriptionText holds at least kErrorDescriptionSize bytes
+  // (protocol/error_texts.h), lastErrorText at least kLastErrorSize.  Reads
+  // the error state and changes nothing.
   int ErrorDescription(std::uint32_t errorNumber, char* descriptionText, char* lastErrorText);
 
   // ---- Polish text helpers ----
@@ -236,16 +159,29 @@ class FiscalPrinter : public PrinterPort {
   int DSvSetNU(std::uint32_t number1, const char* nuText1, const char* nuText2, const char* nuText3);
   int DSvSetPTU(std::uint32_t rateCount, const std::uint32_t* rates, const std::uint8_t* rateFlags);
 
-  std::uint8_t winPolishChars[18];
-  std::uint8_t mazPolishChars[18];
+  // ---- For callers that read replies their own way (the handle face) ----
+  // Writes ENQ and reads the status byte as it came; false when either step
+  // failed.
+  bool Enquire(std::uint8_t* status);
+  // Each writes its query's fixed frame exactly as the legacy query does and
+  // reads nothing; 1 when written.
+  int SendClockQuery();        // "#c", as SendCk
+  int SendIdentityQuery();     // "#v", as IdRq
+  int SendStatusQuery();       // "0#s", as FStRq
+  int SendErrorNumberQuery();  // "0#n", as ErNRq
+
+  // The letter tables the code-page conversions use.
+  const std::uint8_t* WinPolishChars() const { return winPolishChars_; }
+  const std::uint8_t* MazPolishChars() const { return mazPolishChars_; }
 
  private:
-  // Writes ENQ and reads the status byte; false when either step failed.
-  bool Enquire(std::uint8_t* status);
-};
+  // The connection sequence on a link just opened.
+  int StartSession();
 
-// The process's one printer object.
-FiscalPrinter& ThePrinter();
+  Link link_;
+  std::uint8_t winPolishChars_[kPolishLetterCount];
+  std::uint8_t mazPolishChars_[kPolishLetterCount];
+};
 
 }  // namespace zdf
 

@@ -1,36 +1,16 @@
-// Construction and destruction of the one printer object.  Construction opens
-// nothing and reads no file; destruction closes nothing, so a port left open
-// by the application stays open until the process ends.
+// Construction of a printer object.  Every member starts as a freshly loaded
+// library's static object always has, wherever the object lives.
 #include <cstring>
 
 #include "core/printer.h"
-#include "protocol/polish_letters.h"
 
 namespace zdf {
 
-CommPort::CommPort() {
-  errorFlags = 0;
-  stateFlags = STATE_TRACE;
-  SetDefaults();
-}
-
-CommPort::~CommPort() = default;
-
-PrinterPort::~PrinterPort() = default;
-
 FiscalPrinter::FiscalPrinter() {
-  std::memcpy(mazPolishChars, kMazPolishChars, sizeof mazPolishChars);
-  std::memcpy(winPolishChars, kWinPolishChars, sizeof winPolishChars);
+  std::memcpy(mazPolishChars_, kMazPolishChars, sizeof mazPolishChars_);
+  std::memcpy(winPolishChars_, kWinPolishChars, sizeof winPolishChars_);
 }
 
 FiscalPrinter::~FiscalPrinter() = default;
-
-namespace {
-// Static storage: every member that construction does not set starts at zero,
-// so portHandle is null (not the invalid-handle value) and socketHandle is 0.
-FiscalPrinter thePrinter;
-}  // namespace
-
-FiscalPrinter& ThePrinter() { return thePrinter; }
 
 }  // namespace zdf

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "text/digits.h"
+
 namespace zdf {
 namespace config {
 namespace {
@@ -24,13 +26,6 @@ bool SameName(const char* begin, const char* end, const char* name) {
     if (Lower(begin[i]) != Lower(name[i])) return false;
   }
   return true;
-}
-
-int DigitValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  c = Lower(c);
-  if (c >= 'a' && c <= 'z') return c - 'a' + 10;
-  return 99;
 }
 
 }  // namespace
@@ -91,7 +86,7 @@ int ParseProfileInt(const char* text) {
     negative = *text == '-';
     ++text;
   }
-  int base = 10;
+  unsigned base = 10;
   if (text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
     base = 16;
     text += 2;
@@ -102,10 +97,8 @@ int ParseProfileInt(const char* text) {
     base = 2;
     text += 2;
   }
-  std::uint32_t value = 0;
-  for (; DigitValue(*text) < base; ++text) {
-    value = value * static_cast<std::uint32_t>(base) + static_cast<std::uint32_t>(DigitValue(*text));
-  }
+  // No cap: the value wraps to 32 bits, whatever its length.
+  std::uint32_t value = static_cast<std::uint32_t>(ScanDigits(text, base, UINT64_MAX).value);
   if (negative) value = 0u - value;
   return static_cast<int>(value);
 }

@@ -1,10 +1,12 @@
-// The configuration file on POSIX systems: "ZORBIKDF.INI" in the current
-// working directory, else /etc/ZORBIKDF.INI.  Streamed through a fixed buffer;
-// lines longer than the buffer are cut there.
+// The configuration file on POSIX systems: the file the environment variable
+// ZORBIKDF_INI names when it is set and not empty; else "ZORBIKDF.INI" in the
+// current working directory, else /etc/ZORBIKDF.INI.  Streamed through a
+// fixed buffer; lines longer than the buffer are cut there.
 #include <errno.h>
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <cstring>
 
 #include "link/config.h"
@@ -16,13 +18,24 @@ namespace {
 
 constexpr std::size_t kLineMax = 1024;
 
+constexpr char kFileVariable[] = "ZORBIKDF_INI";
+
+int OpenPlace(const char* place) {
+  int fd;
+  do {
+    fd = open(place, O_RDONLY | O_CLOEXEC | O_NOCTTY);
+  } while (fd < 0 && errno == EINTR);
+  return fd;
+}
+
 int OpenFile() {
+  // A file named by the environment is the only one looked at: falling back
+  // to another would hide a mistyped name behind settings nobody meant.
+  const char* named = std::getenv(kFileVariable);
+  if (named != nullptr && named[0] != '\0') return OpenPlace(named);
   static const char* const kPlaces[] = {kFileName, "/etc/ZORBIKDF.INI"};
   for (const char* place : kPlaces) {
-    int fd;
-    do {
-      fd = open(place, O_RDONLY | O_CLOEXEC | O_NOCTTY);
-    } while (fd < 0 && errno == EINTR);
+    int fd = OpenPlace(place);
     if (fd >= 0) return fd;
   }
   return -1;

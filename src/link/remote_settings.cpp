@@ -7,13 +7,12 @@ namespace zdf {
 namespace {
 
 constexpr char kCommonSection[] = "COMMON";
-constexpr int kDefaultTimeoutMs = 5000;
 // The per-port lookup's default: a key the port's section lacks.
 constexpr int kAbsent = -1;
 
 std::int32_t ReadTimeout(const char* section, const char* key) {
   int value = config::ReadInt(section, key, kAbsent);
-  if (value == kAbsent) value = config::ReadInt(kCommonSection, key, kDefaultTimeoutMs);
+  if (value == kAbsent) value = config::ReadInt(kCommonSection, key, kDefaultRemoteTimeoutMs);
   return value;
 }
 

@@ -9,12 +9,16 @@ namespace zdf {
 
 // "RemComHost" is read into this many bytes: 95 characters and the NUL.
 constexpr std::uint32_t kRemoteHostSize = 96;
+constexpr std::int32_t kDefaultRemoteTimeoutMs = 5000;
 
 struct RemoteSettings {
-  char host[kRemoteHostSize];
-  std::uint16_t port;
-  std::int32_t readTimeout;
-  std::int32_t writeTimeout;
+  char host[kRemoteHostSize] = {};
+  // 0 names no server: a link with it cannot be opened.
+  std::uint16_t port = 0;
+  // Per reply byte, and for the connection to take data.  A negative value
+  // is no wait at all.
+  std::int32_t readTimeout = kDefaultRemoteTimeoutMs;
+  std::int32_t writeTimeout = kDefaultRemoteTimeoutMs;
 };
 
 // Reads "RemComHost", "RemComTCPPort", "RemRdTimeout" and "RemWrTimeout" of

@@ -1,10 +1,12 @@
 // The serial port as the platform offers it.  One backend file per system
 // implements these calls (serial_posix.cpp, serial_win32.cpp); the channel
-// logic in serial.cpp speaks only this vocabulary.
+// logic in serial_channel.cpp speaks only this vocabulary.
 //
-// Contract common to every call: a handle that is kNullPort, kInvalidPort or
-// not the port this backend opened makes the call fail with an error code and
-// touch nothing.  On failure, LastError() gives the platform's error code.
+// Contract common to every call: each returns kNoError or the platform's own
+// error number, and keeps nothing between calls but what the Port it is
+// given holds.  A port whose handle names no port this backend opened
+// (kNullPort, kInvalidPort, on POSIX a standard stream) makes the call fail
+// and touch nothing.
 #ifndef ZORBIKDF_LINK_SERIAL_OS_H
 #define ZORBIKDF_LINK_SERIAL_OS_H
 
@@ -12,43 +14,68 @@
 #include <cstdint>
 
 #include "link/comm_types.h"
+#include "link/os_error.h"
 
 namespace zdf {
 namespace serial_os {
 
-// Opens the port with the given number for exclusive reading and writing.
-// Returns the handle, or kInvalidPort when the port cannot be had.
-PortHandle Open(int portNumber);
+// One port as the backend keeps it.  A channel holds one and hands it to
+// every call; it reads the handle and nothing else.
+struct Port {
+  PortHandle handle = kNullPort;
+  // The time-outs in force.  Win32 keeps them in the port itself; POSIX has
+  // no such place, so its backend keeps them here.
+  SerialTimeouts timeouts{};
+};
+
+// The line's settings as the system records them, taken by GetState so that
+// RestoreState can put back exactly that, including what a DeviceControlBlock
+// cannot express.  Opaque to the channel; each backend checks that its record
+// fits.
+struct LineSnapshot {
+  bool taken = false;
+  alignas(8) unsigned char system[64] = {};
+};
+
+// Opens device for exclusive reading and writing.  On failure port->handle
+// is kInvalidPort.
+OsError Open(const char* device, Port* port);
 
 // Releases the port.  The handle is unusable afterwards, whatever the result.
-bool Close(PortHandle port);
+OsError Close(const Port& port);
 
-bool GetTimeouts(PortHandle port, SerialTimeouts* out);
-bool SetTimeouts(PortHandle port, const SerialTimeouts& timeouts);
-bool GetState(PortHandle port, DeviceControlBlock* out);
-bool SetState(PortHandle port, const DeviceControlBlock& config);
-bool SetupQueues(PortHandle port, std::uint32_t inputBytes, std::uint32_t outputBytes);
-bool Purge(PortHandle port, std::uint32_t purgeMask);
+OsError GetTimeouts(const Port& port, SerialTimeouts* out);
+// Sets the time-outs the library reads and writes with.
+OsError SetTimeouts(Port& port, const SerialTimeouts& timeouts);
+// Puts back time-outs exactly as GetTimeouts gave them.
+OsError RestoreTimeouts(Port& port, const SerialTimeouts& timeouts);
+
+// The line as a DeviceControlBlock, and in *snapshot as the system has it.
+OsError GetState(const Port& port, DeviceControlBlock* out, LineSnapshot* snapshot);
+OsError SetState(const Port& port, const DeviceControlBlock& config);
+// Puts back the line GetState described: the snapshot when one was taken,
+// else what config says.
+OsError RestoreState(const Port& port, const DeviceControlBlock& config, const LineSnapshot& snapshot);
+
+OsError SetupQueues(const Port& port, std::uint32_t inputBytes, std::uint32_t outputBytes);
+OsError Purge(const Port& port, std::uint32_t purgeMask);
 
 enum class ModemLine { kRaiseDtr, kDropDtr };
-bool Escape(PortHandle port, ModemLine function);
+OsError Escape(const Port& port, ModemLine function);
 
 // Clears the port's error state; *errorMask receives the CE_ bits it held.
-bool ClearErrors(PortHandle port, std::uint32_t* errorMask);
+OsError ClearErrors(const Port& port, std::uint32_t* errorMask);
 
 // Waits, bounded, until the output queue has been sent.
-bool Flush(PortHandle port);
+OsError Flush(const Port& port);
 
 // Reads at most one byte within the read time-outs last set on the port.
-// True with *received 0 means the time-out ran out.
-bool ReadOne(PortHandle port, std::uint8_t* byte, std::uint32_t* received);
+// kNoError with *received 0 means the time-out ran out.
+OsError ReadOne(const Port& port, std::uint8_t* byte, std::uint32_t* received);
 
 // Writes the block within the write time-outs last set on the port.
 // *written receives the bytes that went out.
-bool Write(PortHandle port, const void* data, std::uint32_t count, std::uint32_t* written);
-
-// The platform's code for the last failed call of this interface.
-std::uint32_t LastError();
+OsError Write(const Port& port, const void* data, std::uint32_t count, std::uint32_t* written);
 
 // Hands a text to the debugger's output (silent unless someone listens).
 void DebugOutput(const char* text);

@@ -1,10 +1,9 @@
 // The serial port on POSIX systems, through termios.
 //
-// COMn is the device named by the key "Device" of section [COMn] of the
-// configuration file, /dev/ttyS<n-1> by default.  The port is held
-// exclusively (TIOCEXCL and an advisory lock), the line is truly raw, and every
-// wait is a poll against one deadline on the monotonic clock.  Win32 keeps the
-// time-outs in the port; here the backend keeps them for the one port it holds.
+// The port is held exclusively (TIOCEXCL and an advisory lock), the line is
+// truly raw, and every wait is a poll against one deadline on the monotonic
+// clock.  Win32 keeps the time-outs in the port; here they live in the Port
+// record the channel holds, so that every port has its own.
 #include <errno.h>
 #include <fcntl.h>
 #include <poll.h>
@@ -15,10 +14,9 @@
 #include <time.h>
 #include <unistd.h>
 
-#include <cstdio>
+#include <climits>
 #include <cstring>
 
-#include "link/config.h"
 #include "link/serial_os.h"
 #include "link/unix_io.h"
 
@@ -26,29 +24,14 @@ namespace zdf {
 namespace serial_os {
 namespace {
 
-struct HeldPort {
-  int fd = -1;
-  SerialTimeouts timeouts{};
-  // The line as found by the last GetState, so that setting back the record it
-  // produced restores the line exactly, including what a DCB cannot express.
-  bool haveSnapshot = false;
-  struct termios snapshot {};
-  DeviceControlBlock snapshotConfig{};
-};
+static_assert(sizeof(struct termios) <= sizeof(LineSnapshot::system), "a termios record fits the snapshot");
+static_assert(alignof(struct termios) <= alignof(LineSnapshot), "a snapshot can hold a termios record");
 
-HeldPort held;
-int lastErrno = 0;
-
-bool Fail(int error) {
-  lastErrno = error;
-  return false;
-}
-
-// The descriptor behind a handle, or -1 when the handle is not the port this
-// backend holds.  Descriptor 0 and the standard streams can never be reached.
-int FdOf(PortHandle port) {
-  if (port <= 2 || held.fd < 0 || port != held.fd) return -1;
-  return held.fd;
+// The descriptor behind a port, or -1 for the "no port" and "invalid" states
+// and the standard streams, which are never touched.
+int FdOf(const Port& port) {
+  if (port.handle <= 2 || port.handle > INT_MAX) return -1;
+  return static_cast<int>(port.handle);
 }
 
 using unix_io::NowMs;
@@ -149,187 +132,176 @@ bool BuildLine(const DeviceControlBlock& c, struct termios* t) {
   return true;
 }
 
-void DevicePath(int portNumber, char* path, std::size_t size) {
-  char section[8];
-  char fallback[24];
-  std::snprintf(section, sizeof section, "COM%d", portNumber);
-  std::snprintf(fallback, sizeof fallback, "/dev/ttyS%d", portNumber - 1);
-  config::ReadString(section, "Device", fallback, path, size);
+// Sets the line, and RTS low when the record wants no RTS control.
+OsError ApplyLine(int fd, const struct termios& t, const DeviceControlBlock& config) {
+  if (tcsetattr(fd, TCSANOW, &t) != 0) return errno;
+  std::uint32_t rts = config.flags & dcb::kRtsControlMask;
+  if (rts == 0) ModemLines(fd, TIOCM_RTS, false);
+  return kNoError;
 }
 
 }  // namespace
 
-PortHandle Open(int portNumber) {
-  char path[256];
-  DevicePath(portNumber, path, sizeof path);
-  if (held.fd >= 0) {
-    Fail(EBUSY);
-    return kInvalidPort;
-  }
+OsError Open(const char* device, Port* port) {
+  *port = Port{};
+  port->handle = kInvalidPort;
   int fd;
   do {
-    fd = open(path, O_RDWR | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
+    fd = open(device, O_RDWR | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
   } while (fd < 0 && errno == EINTR);
-  if (fd < 0) {
-    Fail(errno);
-    return kInvalidPort;
-  }
+  if (fd < 0) return errno;
   fd = unix_io::KeepOffStandardStreams(fd);
-  if (fd < 0) {
-    Fail(errno);
-    return kInvalidPort;
-  }
+  if (fd < 0) return errno;
   if (!isatty(fd)) {
     close(fd);
-    Fail(ENOTTY);
-    return kInvalidPort;
+    return ENOTTY;
   }
   if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
     int saved = errno == EWOULDBLOCK ? EBUSY : errno;
     close(fd);
-    Fail(saved);
-    return kInvalidPort;
+    return saved;
   }
   ioctl(fd, TIOCEXCL);
-  held = HeldPort{};
-  held.fd = fd;
-  return fd;
+  port->handle = fd;
+  return kNoError;
 }
 
-bool Close(PortHandle port) {
+OsError Close(const Port& port) {
   int fd = FdOf(port);
-  if (fd < 0) return Fail(EBADF);
+  if (fd < 0) return EBADF;
   ioctl(fd, TIOCNXCL);
   flock(fd, LOCK_UN);
-  held = HeldPort{};
   // Never retried: after EINTR the descriptor is already gone on Linux.
-  if (close(fd) != 0) return Fail(errno);
-  return true;
+  if (close(fd) != 0) return errno;
+  return kNoError;
 }
 
-bool GetTimeouts(PortHandle port, SerialTimeouts* out) {
-  if (FdOf(port) < 0) return Fail(EBADF);
-  *out = held.timeouts;
-  return true;
+OsError GetTimeouts(const Port& port, SerialTimeouts* out) {
+  if (FdOf(port) < 0) return EBADF;
+  *out = port.timeouts;
+  return kNoError;
 }
 
-bool SetTimeouts(PortHandle port, const SerialTimeouts& timeouts) {
-  if (FdOf(port) < 0) return Fail(EBADF);
-  held.timeouts = timeouts;
-  return true;
+OsError SetTimeouts(Port& port, const SerialTimeouts& timeouts) {
+  if (FdOf(port) < 0) return EBADF;
+  port.timeouts = timeouts;
+  return kNoError;
 }
 
-bool GetState(PortHandle port, DeviceControlBlock* out) {
+OsError RestoreTimeouts(Port& port, const SerialTimeouts& timeouts) { return SetTimeouts(port, timeouts); }
+
+OsError GetState(const Port& port, DeviceControlBlock* out, LineSnapshot* snapshot) {
   int fd = FdOf(port);
-  if (fd < 0) return Fail(EBADF);
+  if (fd < 0) return EBADF;
   struct termios t;
-  if (tcgetattr(fd, &t) != 0) return Fail(errno);
+  if (tcgetattr(fd, &t) != 0) return errno;
   DescribeLine(t, out);
-  held.snapshot = t;
-  held.snapshotConfig = *out;
-  held.haveSnapshot = true;
-  return true;
+  std::memcpy(snapshot->system, &t, sizeof t);
+  snapshot->taken = true;
+  return kNoError;
 }
 
-bool SetState(PortHandle port, const DeviceControlBlock& config) {
+OsError SetState(const Port& port, const DeviceControlBlock& config) {
   int fd = FdOf(port);
-  if (fd < 0) return Fail(EBADF);
+  if (fd < 0) return EBADF;
   struct termios t;
-  if (held.haveSnapshot && std::memcmp(&config, &held.snapshotConfig, sizeof config) == 0) {
-    t = held.snapshot;
-  } else {
-    if (tcgetattr(fd, &t) != 0) return Fail(errno);
-    if (!BuildLine(config, &t)) return Fail(EINVAL);
-  }
-  if (tcsetattr(fd, TCSANOW, &t) != 0) return Fail(errno);
-  std::uint32_t rts = config.flags & dcb::kRtsControlMask;
-  if (rts == 0) ModemLines(fd, TIOCM_RTS, false);
-  return true;
+  if (tcgetattr(fd, &t) != 0) return errno;
+  if (!BuildLine(config, &t)) return EINVAL;
+  return ApplyLine(fd, t, config);
 }
 
-bool SetupQueues(PortHandle port, std::uint32_t, std::uint32_t) {
-  // The kernel sizes a tty's queues itself.
-  if (FdOf(port) < 0) return Fail(EBADF);
-  return true;
-}
-
-bool Purge(PortHandle port, std::uint32_t purgeMask) {
+OsError RestoreState(const Port& port, const DeviceControlBlock& config, const LineSnapshot& snapshot) {
   int fd = FdOf(port);
-  if (fd < 0) return Fail(EBADF);
+  if (fd < 0) return EBADF;
+  if (!snapshot.taken) return SetState(port, config);
+  struct termios t;
+  std::memcpy(&t, snapshot.system, sizeof t);
+  return ApplyLine(fd, t, config);
+}
+
+OsError SetupQueues(const Port& port, std::uint32_t, std::uint32_t) {
+  // The kernel sizes a tty's queues itself.
+  if (FdOf(port) < 0) return EBADF;
+  return kNoError;
+}
+
+OsError Purge(const Port& port, std::uint32_t purgeMask) {
+  int fd = FdOf(port);
+  if (fd < 0) return EBADF;
   bool input = (purgeMask & purge::kRxClear) != 0;
   bool output = (purgeMask & purge::kTxClear) != 0;
-  if (!input && !output) return true;
+  if (!input && !output) return kNoError;
   int queue = input && output ? TCIOFLUSH : (input ? TCIFLUSH : TCOFLUSH);
-  if (tcflush(fd, queue) != 0) return Fail(errno);
-  return true;
+  if (tcflush(fd, queue) != 0) return errno;
+  return kNoError;
 }
 
-bool Escape(PortHandle port, ModemLine function) {
+OsError Escape(const Port& port, ModemLine function) {
   int fd = FdOf(port);
-  if (fd < 0) return Fail(EBADF);
+  if (fd < 0) return EBADF;
   int dtr = TIOCM_DTR;
-  if (ioctl(fd, function == ModemLine::kRaiseDtr ? TIOCMBIS : TIOCMBIC, &dtr) != 0) return Fail(errno);
-  return true;
+  if (ioctl(fd, function == ModemLine::kRaiseDtr ? TIOCMBIS : TIOCMBIC, &dtr) != 0) return errno;
+  return kNoError;
 }
 
-bool ClearErrors(PortHandle port, std::uint32_t* errorMask) {
+OsError ClearErrors(const Port& port, std::uint32_t* errorMask) {
   // termios reports line errors in the data stream (or not at all), never as
   // a sticky mask, so there is nothing to clear.
-  if (FdOf(port) < 0) return Fail(EBADF);
+  if (FdOf(port) < 0) return EBADF;
   *errorMask = 0;
-  return true;
+  return kNoError;
 }
 
-bool Flush(PortHandle port) {
+OsError Flush(const Port& port) {
   int fd = FdOf(port);
-  if (fd < 0) return Fail(EBADF);
+  if (fd < 0) return EBADF;
   // tcdrain could wait for ever on a line held by XOFF: wait as long as the
   // write time-out would allow for what is queued, then give up.
   int queued = 0;
-  if (ioctl(fd, TIOCOUTQ, &queued) != 0) return Fail(errno);
+  if (ioctl(fd, TIOCOUTQ, &queued) != 0) return errno;
   std::uint64_t deadline = NowMs() + 8u * static_cast<std::uint64_t>(queued > 0 ? queued : 0) + 4u;
   while (queued > 0) {
-    if (NowMs() >= deadline) return Fail(ETIMEDOUT);
+    if (NowMs() >= deadline) return ETIMEDOUT;
     struct timespec pause = {0, 2000000};
     nanosleep(&pause, nullptr);
-    if (ioctl(fd, TIOCOUTQ, &queued) != 0) return Fail(errno);
+    if (ioctl(fd, TIOCOUTQ, &queued) != 0) return errno;
   }
-  return true;
+  return kNoError;
 }
 
-bool ReadOne(PortHandle port, std::uint8_t* byte, std::uint32_t* received) {
+OsError ReadOne(const Port& port, std::uint8_t* byte, std::uint32_t* received) {
   int fd = FdOf(port);
-  if (fd < 0) return Fail(EBADF);
+  if (fd < 0) return EBADF;
   *received = 0;
-  std::uint64_t deadline = NowMs() + static_cast<std::uint64_t>(held.timeouts.ReadTotalTimeoutConstant) +
-                           static_cast<std::uint64_t>(held.timeouts.ReadTotalTimeoutMultiplier);
+  std::uint64_t deadline = NowMs() + static_cast<std::uint64_t>(port.timeouts.ReadTotalTimeoutConstant) +
+                           static_cast<std::uint64_t>(port.timeouts.ReadTotalTimeoutMultiplier);
   short revents = 0;
   for (;;) {
     ssize_t n = read(fd, byte, 1);
     if (n == 1) {
       *received = 1;
-      return true;
+      return kNoError;
     }
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK) return Fail(errno);
+    if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK) return errno;
     // A raw line with VMIN 0 reads 0 when nothing is there; after a poll that
     // reported a hang-up, it means the other end is gone.
-    if (n == 0 && (revents & POLLHUP) != 0) return Fail(EIO);
+    if (n == 0 && (revents & POLLHUP) != 0) return EIO;
     int ready = unix_io::PollUntil(fd, POLLIN, deadline, &revents);
-    if (ready == 0) return true;
-    if (ready < 0) return Fail(errno);
-    if ((revents & POLLIN) == 0 && (revents & (POLLERR | POLLHUP | POLLNVAL)) != 0) return Fail(EIO);
+    if (ready == 0) return kNoError;
+    if (ready < 0) return errno;
+    if ((revents & POLLIN) == 0 && (revents & (POLLERR | POLLHUP | POLLNVAL)) != 0) return EIO;
   }
 }
 
-bool Write(PortHandle port, const void* data, std::uint32_t count, std::uint32_t* written) {
+OsError Write(const Port& port, const void* data, std::uint32_t count, std::uint32_t* written) {
   int fd = FdOf(port);
-  if (fd < 0) return Fail(EBADF);
+  if (fd < 0) return EBADF;
   *written = 0;
   const std::uint8_t* bytes = static_cast<const std::uint8_t*>(data);
   std::uint64_t deadline = NowMs() +
-                           static_cast<std::uint64_t>(held.timeouts.WriteTotalTimeoutMultiplier) * count +
-                           static_cast<std::uint64_t>(held.timeouts.WriteTotalTimeoutConstant);
+                           static_cast<std::uint64_t>(port.timeouts.WriteTotalTimeoutMultiplier) * count +
+                           static_cast<std::uint64_t>(port.timeouts.WriteTotalTimeoutConstant);
   while (*written < count) {
     ssize_t n = write(fd, bytes + *written, count - *written);
     if (n > 0) {
@@ -337,17 +309,15 @@ bool Write(PortHandle port, const void* data, std::uint32_t count, std::uint32_t
       continue;
     }
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK) return Fail(errno);
+    if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK) return errno;
     short revents = 0;
     int ready = unix_io::PollUntil(fd, POLLOUT, deadline, &revents);
-    if (ready == 0) return true;  // the time-out ends the block, as on Win32
-    if (ready < 0) return Fail(errno);
-    if ((revents & POLLOUT) == 0) return Fail(EIO);
+    if (ready == 0) return kNoError;  // the time-out ends the block, as on Win32
+    if (ready < 0) return errno;
+    if ((revents & POLLOUT) == 0) return EIO;
   }
-  return true;
+  return kNoError;
 }
-
-std::uint32_t LastError() { return static_cast<std::uint32_t>(lastErrno); }
 
 void DebugOutput(const char* text) { syslog(LOG_USER | LOG_DEBUG, "%s", text); }
 

@@ -1,7 +1,7 @@
 // The one line configuration the printer uses, and the setters that guard it.
 // Only SetDefaults calls the setters, so every open runs at 9600 8N1 with
 // XON/XOFF honoured on output.
-#include "core/printer.h"
+#include "link/serial_channel.h"
 
 namespace zdf {
 namespace {
@@ -21,49 +21,49 @@ bool InTable(const std::int64_t* table, std::uint32_t value) {
 
 }  // namespace
 
-std::uint32_t CommPort::SetBaudRate(std::uint32_t rate) {
+std::uint32_t SerialChannel::SetBaudRate(std::uint32_t rate) {
   if (InTable(kBaudRates, rate)) {
-    commConfig.BaudRate = rate;
+    config_.BaudRate = rate;
   } else {
-    errorFlags |= 0x1;
+    state_.errors.AddFlags(error_value::kBadBaudRate);
   }
-  return errorFlags;
+  return state_.errors.Flags();
 }
 
-std::uint32_t CommPort::SetParity(std::uint8_t code) {
+std::uint32_t SerialChannel::SetParity(std::uint8_t code) {
   if (InTable(kParities, code)) {
-    commConfig.Parity = code;
+    config_.Parity = code;
     if (code != 0) {
-      commConfig.flags |= dcb::kParity;
+      config_.flags |= dcb::kParity;
     } else {
-      commConfig.flags &= ~dcb::kParity;
+      config_.flags &= ~dcb::kParity;
     }
   } else {
-    errorFlags |= 0x2;
+    state_.errors.AddFlags(error_value::kBadParity);
   }
-  return errorFlags;
+  return state_.errors.Flags();
 }
 
-std::uint32_t CommPort::SetStopBits(std::uint8_t code) {
+std::uint32_t SerialChannel::SetStopBits(std::uint8_t code) {
   if (InTable(kStopBits, code)) {
-    commConfig.StopBits = code;
+    config_.StopBits = code;
   } else {
-    errorFlags |= 0x4;
+    state_.errors.AddFlags(error_value::kBadStopBits);
   }
-  return errorFlags;
+  return state_.errors.Flags();
 }
 
-std::uint32_t CommPort::SetByteSize(std::uint8_t size) {
+std::uint32_t SerialChannel::SetByteSize(std::uint8_t size) {
   if (size != 0) {
-    commConfig.ByteSize = size;
+    config_.ByteSize = size;
   } else {
-    errorFlags |= 0x8;
+    state_.errors.AddFlags(error_value::kBadByteSize);
   }
-  return errorFlags;
+  return state_.errors.Flags();
 }
 
-std::uint32_t CommPort::SetDefaults() {
-  commConfig.DCBlength = sizeof(DeviceControlBlock);
+std::uint32_t SerialChannel::SetDefaults() {
+  config_.DCBlength = sizeof(DeviceControlBlock);
   SetBaudRate(9600);
   SetParity(0);
   SetStopBits(0);
@@ -76,23 +76,23 @@ std::uint32_t CommPort::SetDefaults() {
                                         dcb::kTxContinueOnXoff | dcb::kOutX | dcb::kInX |
                                         dcb::kErrorChar | dcb::kNull | dcb::kRtsControlMask |
                                         dcb::kAbortOnError;
-  commConfig.flags = (commConfig.flags & ~kTableFlags) | dcb::kOutX;
-  commConfig.XonLim = 0;
-  commConfig.XoffLim = 0;
-  commConfig.XonChar = 0x11;
-  commConfig.XoffChar = 0x13;
-  commConfig.ErrorChar = 0;
-  commConfig.EofChar = 0;
-  commConfig.EvtChar = 0;
+  config_.flags = (config_.flags & ~kTableFlags) | dcb::kOutX;
+  config_.XonLim = 0;
+  config_.XoffLim = 0;
+  config_.XonChar = 0x11;
+  config_.XoffChar = 0x13;
+  config_.ErrorChar = 0;
+  config_.EofChar = 0;
+  config_.EvtChar = 0;
 
-  commTimeouts.ReadIntervalTimeout = 400;
-  commTimeouts.ReadTotalTimeoutMultiplier = 4;
-  commTimeouts.ReadTotalTimeoutConstant = 5000;
-  commTimeouts.WriteTotalTimeoutMultiplier = 8;
-  commTimeouts.WriteTotalTimeoutConstant = 38400u / commConfig.BaudRate;
+  timeouts_.ReadIntervalTimeout = 400;
+  timeouts_.ReadTotalTimeoutMultiplier = 4;
+  timeouts_.ReadTotalTimeoutConstant = 5000;
+  timeouts_.WriteTotalTimeoutMultiplier = 8;
+  timeouts_.WriteTotalTimeoutConstant = 38400u / config_.BaudRate;
 
-  stateFlags |= STATE_CONFIGURED;
-  return errorFlags;
+  state_.flags |= STATE_CONFIGURED;
+  return state_.errors.Flags();
 }
 
 }  // namespace zdf

@@ -1,8 +1,9 @@
 // The serial port on Windows, through the Win32 communications API.  The
-// channel's records have the layout of DCB and COMMTIMEOUTS and pass through.
+// channel's records have the layout of DCB and COMMTIMEOUTS and pass through;
+// the system keeps each port's time-outs and line itself, so this backend
+// keeps nothing at all.
 #include <windows.h>
 
-#include <cstdio>
 #include <cstring>
 
 #include "link/serial_os.h"
@@ -14,130 +15,128 @@ namespace {
 static_assert(sizeof(DCB) == sizeof(DeviceControlBlock), "layout of DCB");
 static_assert(sizeof(COMMTIMEOUTS) == sizeof(SerialTimeouts), "layout of COMMTIMEOUTS");
 
-DWORD lastError = 0;
+bool Usable(const Port& port) { return port.handle != kNullPort && port.handle != kInvalidPort; }
 
-// The time-outs the port had when they were last read, so that setting them
-// back hands the system exactly what it gave.
-bool haveSavedTimeouts = false;
-COMMTIMEOUTS savedTimeouts;
+HANDLE H(const Port& port) { return reinterpret_cast<HANDLE>(port.handle); }
 
-bool Fail(DWORD error) {
-  lastError = error;
-  return false;
+OsError Check(BOOL ok) { return ok ? kNoError : static_cast<OsError>(GetLastError()); }
+
+OsError PutTimeouts(const Port& port, const COMMTIMEOUTS& t) {
+  COMMTIMEOUTS copy = t;
+  return Check(SetCommTimeouts(H(port), &copy));
 }
-
-bool Usable(PortHandle port) { return port != kNullPort && port != kInvalidPort; }
-
-HANDLE H(PortHandle port) { return reinterpret_cast<HANDLE>(port); }
-
-bool Check(BOOL ok) { return ok ? true : Fail(GetLastError()); }
 
 }  // namespace
 
-PortHandle Open(int portNumber) {
-  // Without the device prefix CreateFileA finds COM1 to COM9 only.
-  char name[16];
-  std::snprintf(name, sizeof name, "\\\\.\\COM%d", portNumber);
-  HANDLE h = CreateFileA(name, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
+OsError Open(const char* device, Port* port) {
+  *port = Port{};
+  HANDLE h = CreateFileA(device, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
                          nullptr);
   if (h == INVALID_HANDLE_VALUE) {
-    Fail(GetLastError());
-    return kInvalidPort;
+    port->handle = kInvalidPort;
+    return static_cast<OsError>(GetLastError());
   }
-  return reinterpret_cast<PortHandle>(h);
+  port->handle = reinterpret_cast<PortHandle>(h);
+  return kNoError;
 }
 
-bool Close(PortHandle port) {
-  if (!Usable(port)) return Fail(ERROR_INVALID_HANDLE);
+OsError Close(const Port& port) {
+  if (!Usable(port)) return ERROR_INVALID_HANDLE;
   return Check(CloseHandle(H(port)));
 }
 
-bool GetTimeouts(PortHandle port, SerialTimeouts* out) {
-  if (!Usable(port)) return Fail(ERROR_INVALID_HANDLE);
+OsError GetTimeouts(const Port& port, SerialTimeouts* out) {
+  if (!Usable(port)) return ERROR_INVALID_HANDLE;
   COMMTIMEOUTS t;
-  if (!GetCommTimeouts(H(port), &t)) return Fail(GetLastError());
+  if (!GetCommTimeouts(H(port), &t)) return static_cast<OsError>(GetLastError());
   std::memcpy(out, &t, sizeof t);
-  savedTimeouts = t;
-  haveSavedTimeouts = true;
-  return true;
+  return kNoError;
 }
 
-bool SetTimeouts(PortHandle port, const SerialTimeouts& timeouts) {
-  if (!Usable(port)) return Fail(ERROR_INVALID_HANDLE);
+OsError SetTimeouts(Port& port, const SerialTimeouts& timeouts) {
+  if (!Usable(port)) return ERROR_INVALID_HANDLE;
   COMMTIMEOUTS t;
   std::memcpy(&t, &timeouts, sizeof t);
-  const bool restoring = haveSavedTimeouts && std::memcmp(&t, &savedTimeouts, sizeof t) == 0;
   // With no total read time-out the system waits for the first byte without
   // limit; for the library's own reads that is an immediate time-out instead,
   // as on every other system.
-  if (!restoring && t.ReadTotalTimeoutConstant == 0 && t.ReadTotalTimeoutMultiplier == 0) {
-    t.ReadIntervalTimeout = MAXDWORD;
-  }
-  return Check(SetCommTimeouts(H(port), &t));
+  if (t.ReadTotalTimeoutConstant == 0 && t.ReadTotalTimeoutMultiplier == 0) t.ReadIntervalTimeout = MAXDWORD;
+  return PutTimeouts(port, t);
 }
 
-bool GetState(PortHandle port, DeviceControlBlock* out) {
-  if (!Usable(port)) return Fail(ERROR_INVALID_HANDLE);
+OsError RestoreTimeouts(Port& port, const SerialTimeouts& timeouts) {
+  if (!Usable(port)) return ERROR_INVALID_HANDLE;
+  COMMTIMEOUTS t;
+  std::memcpy(&t, &timeouts, sizeof t);
+  return PutTimeouts(port, t);
+}
+
+OsError GetState(const Port& port, DeviceControlBlock* out, LineSnapshot* snapshot) {
+  if (!Usable(port)) return ERROR_INVALID_HANDLE;
   DCB d;
   std::memset(&d, 0, sizeof d);
   d.DCBlength = sizeof d;
-  if (!GetCommState(H(port), &d)) return Fail(GetLastError());
+  if (!GetCommState(H(port), &d)) return static_cast<OsError>(GetLastError());
   std::memcpy(out, &d, sizeof d);
-  return true;
+  // The DCB is the whole of the line here: nothing more to keep.
+  snapshot->taken = true;
+  return kNoError;
 }
 
-bool SetState(PortHandle port, const DeviceControlBlock& config) {
-  if (!Usable(port)) return Fail(ERROR_INVALID_HANDLE);
+OsError SetState(const Port& port, const DeviceControlBlock& config) {
+  if (!Usable(port)) return ERROR_INVALID_HANDLE;
   DCB d;
   std::memcpy(&d, &config, sizeof d);
   return Check(SetCommState(H(port), &d));
 }
 
-bool SetupQueues(PortHandle port, std::uint32_t inputBytes, std::uint32_t outputBytes) {
-  if (!Usable(port)) return Fail(ERROR_INVALID_HANDLE);
+OsError RestoreState(const Port& port, const DeviceControlBlock& config, const LineSnapshot&) {
+  return SetState(port, config);
+}
+
+OsError SetupQueues(const Port& port, std::uint32_t inputBytes, std::uint32_t outputBytes) {
+  if (!Usable(port)) return ERROR_INVALID_HANDLE;
   return Check(SetupComm(H(port), inputBytes, outputBytes));
 }
 
-bool Purge(PortHandle port, std::uint32_t purgeMask) {
-  if (!Usable(port)) return Fail(ERROR_INVALID_HANDLE);
+OsError Purge(const Port& port, std::uint32_t purgeMask) {
+  if (!Usable(port)) return ERROR_INVALID_HANDLE;
   return Check(PurgeComm(H(port), purgeMask));
 }
 
-bool Escape(PortHandle port, ModemLine function) {
-  if (!Usable(port)) return Fail(ERROR_INVALID_HANDLE);
+OsError Escape(const Port& port, ModemLine function) {
+  if (!Usable(port)) return ERROR_INVALID_HANDLE;
   return Check(EscapeCommFunction(H(port), function == ModemLine::kRaiseDtr ? SETDTR : CLRDTR));
 }
 
-bool ClearErrors(PortHandle port, std::uint32_t* errorMask) {
-  if (!Usable(port)) return Fail(ERROR_INVALID_HANDLE);
+OsError ClearErrors(const Port& port, std::uint32_t* errorMask) {
+  if (!Usable(port)) return ERROR_INVALID_HANDLE;
   DWORD errors = 0;
-  if (!ClearCommError(H(port), &errors, nullptr)) return Fail(GetLastError());
+  if (!ClearCommError(H(port), &errors, nullptr)) return static_cast<OsError>(GetLastError());
   *errorMask = errors;
-  return true;
+  return kNoError;
 }
 
-bool Flush(PortHandle port) {
-  if (!Usable(port)) return Fail(ERROR_INVALID_HANDLE);
+OsError Flush(const Port& port) {
+  if (!Usable(port)) return ERROR_INVALID_HANDLE;
   return Check(FlushFileBuffers(H(port)));
 }
 
-bool ReadOne(PortHandle port, std::uint8_t* byte, std::uint32_t* received) {
-  if (!Usable(port)) return Fail(ERROR_INVALID_HANDLE);
+OsError ReadOne(const Port& port, std::uint8_t* byte, std::uint32_t* received) {
+  if (!Usable(port)) return ERROR_INVALID_HANDLE;
   DWORD got = 0;
-  if (!ReadFile(H(port), byte, 1, &got, nullptr)) return Fail(GetLastError());
+  if (!ReadFile(H(port), byte, 1, &got, nullptr)) return static_cast<OsError>(GetLastError());
   *received = got;
-  return true;
+  return kNoError;
 }
 
-bool Write(PortHandle port, const void* data, std::uint32_t count, std::uint32_t* written) {
-  if (!Usable(port)) return Fail(ERROR_INVALID_HANDLE);
+OsError Write(const Port& port, const void* data, std::uint32_t count, std::uint32_t* written) {
+  if (!Usable(port)) return ERROR_INVALID_HANDLE;
   DWORD done = 0;
-  if (!WriteFile(H(port), data, count, &done, nullptr)) return Fail(GetLastError());
+  if (!WriteFile(H(port), data, count, &done, nullptr)) return static_cast<OsError>(GetLastError());
   *written = done;
-  return true;
+  return kNoError;
 }
-
-std::uint32_t LastError() { return lastError; }
 
 void DebugOutput(const char* text) { OutputDebugStringA(text); }
 

@@ -1,12 +1,13 @@
 // TCP sockets as the platform offers them.  One backend file per system
 // implements these calls (socket_posix.cpp, socket_win32.cpp); the channel
-// logic in tcp.cpp speaks only this vocabulary.
+// logic in tcp_channel.cpp speaks only this vocabulary.
 //
 // Contract common to every call that takes a socket: kNoSocket,
 // kInvalidSocket, and on POSIX the standard descriptors 0 to 2, are never
-// handed to the system; such a call fails with the "not a socket" error and
-// touches nothing.  After a call that failed, LastError() gives the
-// platform's socket error number (errno values on POSIX).
+// handed to the system; such a call fails with NotASocket() and touches
+// nothing.  Every call that can fail returns kNoError or the platform's
+// socket error number (errno values on POSIX) and keeps nothing between
+// calls.
 #ifndef ZORBIKDF_LINK_SOCKET_OS_H
 #define ZORBIKDF_LINK_SOCKET_OS_H
 
@@ -14,57 +15,55 @@
 #include <cstdint>
 
 #include "link/comm_types.h"
+#include "link/os_error.h"
 #include "link/wait_time.h"
 
 namespace zdf {
 namespace socket_os {
 
-// The channel holds no socket (the state of a freshly loaded library).
+// The channel holds no socket (the state of a freshly made link).
 constexpr SocketHandle kNoSocket = 0;
 // A socket could not be created.
 constexpr SocketHandle kInvalidSocket = -1;
 // AF_INET, the same number on every system this library is built for.
 constexpr std::uint16_t kFamilyIpv4 = 2;
 
-// Begins one use of the socket library (Winsock 2.0).  Always true on POSIX,
-// which needs no such start.
-bool Startup();
+// Begins one use of the socket library (Winsock 2.0).  Always succeeds on
+// POSIX, which needs no such start.
+OsError Startup();
 // Ends one use begun by a successful Startup.
 void Cleanup();
 
 // The IPv4 address of host: a dotted address, else the first IPv4 address a
-// name lookup gives.  False when the text is neither.
-bool Resolve(const char* host, std::uint32_t* addressNetworkOrder);
+// name lookup gives.  Fails when the text is neither.
+OsError Resolve(const char* host, std::uint32_t* addressNetworkOrder);
 
 std::uint16_t PortToNetwork(std::uint16_t port);
 
-// A new TCP socket, or kInvalidSocket.
-SocketHandle Open();
+// A new TCP socket in *out, or kInvalidSocket there on failure.
+OsError Open(SocketHandle* out);
 // Connects, blocking until connected or refused.
-bool Connect(SocketHandle socket, const Ipv4Address& address);
-bool SetNonBlocking(SocketHandle socket);
+OsError Connect(SocketHandle socket, const Ipv4Address& address);
+OsError SetNonBlocking(SocketHandle socket);
 void Close(SocketHandle socket);
 
-// Waits until socket is readable (or writable) for at most wait.  The count of
-// ready sockets (1), 0 on time-out, -1 on failure.
-int WaitReadable(SocketHandle socket, const WaitTime& wait);
-int WaitWritable(SocketHandle socket, const WaitTime& wait);
+// Waits until socket is readable (or writable) for at most wait; *ready
+// tells whether it became so.  An error or a hang-up counts as ready, as
+// with select: the call that follows reports it.
+OsError WaitReadable(SocketHandle socket, const WaitTime& wait, bool* ready);
+OsError WaitWritable(SocketHandle socket, const WaitTime& wait, bool* ready);
 
-// Reads what is there without blocking: the count read, 0 when the peer closed
-// the connection, -1 on failure (LastError() == WouldBlock() when nothing is
-// waiting).
-long Receive(SocketHandle socket, void* buffer, std::size_t size);
-// Sends what the connection takes without blocking: the count sent or -1.
-// Never raises a signal.
-long Send(SocketHandle socket, const void* data, std::size_t count);
+// Reads what is there without blocking.  *received 0 means the peer closed
+// the connection; WouldBlock() is returned when nothing is waiting.
+OsError Receive(SocketHandle socket, void* buffer, std::size_t size, std::size_t* received);
+// Sends what the connection takes without blocking.  Never raises a signal.
+OsError Send(SocketHandle socket, const void* data, std::size_t count, std::size_t* sent);
 
-// The socket error number of the last failed call, and its reset to 0.
-long LastError();
-void ClearLastError();
-// The error number of "nothing waiting" (WSAEWOULDBLOCK, EWOULDBLOCK).
-long WouldBlock();
-// The error number of "not a socket" (WSAENOTSOCK, ENOTSOCK).
-long NotASocket();
+// The error numbers of "nothing waiting" (WSAEWOULDBLOCK, EWOULDBLOCK), "not
+// a socket" (WSAENOTSOCK, ENOTSOCK) and "connection refused".
+OsError WouldBlock();
+OsError NotASocket();
+OsError ConnectionRefused();
 
 }  // namespace socket_os
 }  // namespace zdf

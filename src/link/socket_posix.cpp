@@ -24,13 +24,6 @@ namespace {
 
 static_assert(AF_INET == kFamilyIpv4, "the channel's address family must be AF_INET");
 
-int lastErrno = 0;
-
-bool Fail(int error) {
-  lastErrno = error;
-  return false;
-}
-
 // The descriptor behind a handle, or -1 for the channel's "no socket" and
 // "invalid" states and the standard descriptors, which are never touched.
 int FdOf(SocketHandle socket) {
@@ -45,158 +38,141 @@ std::uint64_t WaitMs(const WaitTime& wait) {
   return static_cast<std::uint64_t>(wait.seconds) * 1000u + (static_cast<std::uint64_t>(wait.microseconds) + 999u) / 1000u;
 }
 
-int WaitFor(SocketHandle socket, short events, const WaitTime& wait) {
+OsError WaitFor(SocketHandle socket, short events, const WaitTime& wait, bool* ready) {
+  *ready = false;
   int fd = FdOf(socket);
-  if (fd < 0) {
-    Fail(ENOTSOCK);
-    return -1;
-  }
+  if (fd < 0) return ENOTSOCK;
   short revents = 0;
   int n = unix_io::PollUntil(fd, events, unix_io::NowMs() + WaitMs(wait), &revents);
-  if (n < 0) {
-    Fail(errno);
-    return -1;
-  }
-  if (n > 0 && (revents & POLLNVAL) != 0) {
-    Fail(EBADF);
-    return -1;
-  }
+  if (n < 0) return errno;
+  if (n > 0 && (revents & POLLNVAL) != 0) return EBADF;
   // As select does, an error or a hang-up counts as ready: the read or send
   // that follows reports it.
-  return n;
+  *ready = n > 0;
+  return kNoError;
 }
 
 }  // namespace
 
-bool Startup() { return true; }
+OsError Startup() { return kNoError; }
 
 void Cleanup() {}
 
-bool Resolve(const char* host, std::uint32_t* addressNetworkOrder) {
+OsError Resolve(const char* host, std::uint32_t* addressNetworkOrder) {
   in_addr_t dotted = inet_addr(host);
   if (dotted != INADDR_NONE) {
     *addressNetworkOrder = dotted;
-    return true;
+    return kNoError;
   }
   struct hostent entry;
   struct hostent* found = nullptr;
   char buffer[2048];
   int lookupError = 0;
   if (gethostbyname_r(host, &entry, buffer, sizeof buffer, &found, &lookupError) != 0 || found == nullptr) {
-    return Fail(EHOSTUNREACH);
+    return EHOSTUNREACH;
   }
   if (found->h_addrtype != AF_INET || found->h_length != 4 || found->h_addr_list[0] == nullptr) {
-    return Fail(EAFNOSUPPORT);
+    return EAFNOSUPPORT;
   }
   std::memcpy(addressNetworkOrder, found->h_addr_list[0], 4);
-  return true;
+  return kNoError;
 }
 
 std::uint16_t PortToNetwork(std::uint16_t port) { return htons(port); }
 
-SocketHandle Open() {
+OsError Open(SocketHandle* out) {
+  *out = kInvalidSocket;
   int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  if (fd < 0) {
-    Fail(errno);
-    return kInvalidSocket;
-  }
+  if (fd < 0) return errno;
   fd = unix_io::KeepOffStandardStreams(fd);
-  if (fd < 0) {
-    Fail(errno);
-    return kInvalidSocket;
-  }
-  return fd;
+  if (fd < 0) return errno;
+  *out = fd;
+  return kNoError;
 }
 
-bool Connect(SocketHandle socket, const Ipv4Address& address) {
+OsError Connect(SocketHandle socket, const Ipv4Address& address) {
   int fd = FdOf(socket);
-  if (fd < 0) return Fail(ENOTSOCK);
+  if (fd < 0) return ENOTSOCK;
   struct sockaddr_in to;
   std::memset(&to, 0, sizeof to);
   to.sin_family = AF_INET;
   to.sin_port = address.portNetworkOrder;
   to.sin_addr.s_addr = address.addressNetworkOrder;
-  if (connect(fd, reinterpret_cast<const struct sockaddr*>(&to), sizeof to) == 0) return true;
-  if (errno != EINTR) return Fail(errno);
+  if (connect(fd, reinterpret_cast<const struct sockaddr*>(&to), sizeof to) == 0) return kNoError;
+  if (errno != EINTR) return errno;
   // An interrupted connect goes on by itself; wait for its outcome, which the
   // system reaches within its own connect time-out.
   for (;;) {
     struct pollfd p = {fd, POLLOUT, 0};
     int n = poll(&p, 1, -1);
     if (n > 0) break;
-    if (n < 0 && errno != EINTR) return Fail(errno);
+    if (n < 0 && errno != EINTR) return errno;
   }
   int error = 0;
   socklen_t length = sizeof error;
-  if (getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &length) != 0) return Fail(errno);
-  return error == 0 ? true : Fail(error);
+  if (getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &length) != 0) return errno;
+  return error;
 }
 
-bool SetNonBlocking(SocketHandle socket) {
+OsError SetNonBlocking(SocketHandle socket) {
   int fd = FdOf(socket);
-  if (fd < 0) return Fail(ENOTSOCK);
+  if (fd < 0) return ENOTSOCK;
   int flags = fcntl(fd, F_GETFL);
-  if (flags < 0 || fcntl(fd, F_SETFL, flags | O_NONBLOCK) != 0) return Fail(errno);
-  return true;
+  if (flags < 0 || fcntl(fd, F_SETFL, flags | O_NONBLOCK) != 0) return errno;
+  return kNoError;
 }
 
 void Close(SocketHandle socket) {
   int fd = FdOf(socket);
-  if (fd < 0) {
-    Fail(ENOTSOCK);
-    return;
-  }
   // Never retried: after EINTR the descriptor is already gone on Linux.
-  if (close(fd) != 0) Fail(errno);
+  if (fd >= 0) close(fd);
 }
 
-int WaitReadable(SocketHandle socket, const WaitTime& wait) { return WaitFor(socket, POLLIN, wait); }
+OsError WaitReadable(SocketHandle socket, const WaitTime& wait, bool* ready) {
+  return WaitFor(socket, POLLIN, wait, ready);
+}
 
-int WaitWritable(SocketHandle socket, const WaitTime& wait) { return WaitFor(socket, POLLOUT, wait); }
+OsError WaitWritable(SocketHandle socket, const WaitTime& wait, bool* ready) {
+  return WaitFor(socket, POLLOUT, wait, ready);
+}
 
-long Receive(SocketHandle socket, void* buffer, std::size_t size) {
+OsError Receive(SocketHandle socket, void* buffer, std::size_t size, std::size_t* received) {
+  *received = 0;
   int fd = FdOf(socket);
-  if (fd < 0) {
-    Fail(ENOTSOCK);
-    return -1;
-  }
+  if (fd < 0) return ENOTSOCK;
   for (;;) {
     // MSG_DONTWAIT as well, so that even a socket the system kept blocking
     // never waits here.
     ssize_t n = recv(fd, buffer, size, MSG_DONTWAIT);
-    if (n >= 0) return static_cast<long>(n);
+    if (n >= 0) {
+      *received = static_cast<std::size_t>(n);
+      return kNoError;
+    }
     if (errno == EINTR) continue;
-    Fail(errno == EAGAIN ? EWOULDBLOCK : errno);
-    return -1;
+    return errno == EAGAIN ? EWOULDBLOCK : errno;
   }
 }
 
-long Send(SocketHandle socket, const void* data, std::size_t count) {
+OsError Send(SocketHandle socket, const void* data, std::size_t count, std::size_t* sent) {
+  *sent = 0;
   int fd = FdOf(socket);
-  if (fd < 0) {
-    Fail(ENOTSOCK);
-    return -1;
-  }
-  if (count > static_cast<std::size_t>(LONG_MAX)) count = static_cast<std::size_t>(LONG_MAX);
+  if (fd < 0) return ENOTSOCK;
   for (;;) {
     ssize_t n = send(fd, data, count, MSG_NOSIGNAL | MSG_DONTWAIT);
-    if (n >= 0) return static_cast<long>(n);
+    if (n >= 0) {
+      *sent = static_cast<std::size_t>(n);
+      return kNoError;
+    }
     if (errno == EINTR) continue;
-    Fail(errno == EAGAIN ? EWOULDBLOCK : errno);
-    return -1;
+    return errno == EAGAIN ? EWOULDBLOCK : errno;
   }
 }
 
-long LastError() { return lastErrno; }
+OsError WouldBlock() { return EWOULDBLOCK; }
 
-void ClearLastError() {
-  lastErrno = 0;
-  errno = 0;
-}
+OsError NotASocket() { return ENOTSOCK; }
 
-long WouldBlock() { return EWOULDBLOCK; }
-
-long NotASocket() { return ENOTSOCK; }
+OsError ConnectionRefused() { return ECONNREFUSED; }
 
 }  // namespace socket_os
 }  // namespace zdf

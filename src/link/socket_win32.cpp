@@ -1,4 +1,5 @@
-// TCP sockets on Windows, through Winsock 2.
+// TCP sockets on Windows, through Winsock 2.  Error numbers are Winsock's,
+// taken right after the call that failed.
 #include <winsock2.h>
 
 #include <climits>
@@ -16,12 +17,11 @@ static_assert(static_cast<SocketHandle>(INVALID_SOCKET) == kInvalidSocket, "INVA
 // The system socket behind a handle, or INVALID_SOCKET for the channel's "no
 // socket" and "invalid" states, which are never handed to Winsock.
 SOCKET SocketOf(SocketHandle socket) {
-  if (socket == kNoSocket || socket == kInvalidSocket) {
-    WSASetLastError(WSAENOTSOCK);
-    return INVALID_SOCKET;
-  }
+  if (socket == kNoSocket || socket == kInvalidSocket) return INVALID_SOCKET;
   return static_cast<SOCKET>(socket);
 }
+
+OsError LastError() { return WSAGetLastError(); }
 
 timeval TimevalOf(const WaitTime& wait) {
   timeval tv;
@@ -30,66 +30,79 @@ timeval TimevalOf(const WaitTime& wait) {
   return tv;
 }
 
-int WaitFor(SocketHandle handle, bool forWriting, const WaitTime& wait) {
+OsError WaitFor(SocketHandle handle, bool forWriting, const WaitTime& wait, bool* ready) {
+  *ready = false;
   SOCKET s = SocketOf(handle);
-  if (s == INVALID_SOCKET) return -1;
+  if (s == INVALID_SOCKET) return WSAENOTSOCK;
   fd_set set;
   FD_ZERO(&set);
   FD_SET(s, &set);
   timeval tv = TimevalOf(wait);
   int n = forWriting ? select(0, nullptr, &set, nullptr, &tv) : select(0, &set, nullptr, nullptr, &tv);
-  return n == SOCKET_ERROR ? -1 : n;
+  if (n == SOCKET_ERROR) return LastError();
+  *ready = n > 0;
+  return kNoError;
 }
 
 int LengthOf(std::size_t count) { return count > static_cast<std::size_t>(INT_MAX) ? INT_MAX : static_cast<int>(count); }
 
 }  // namespace
 
-bool Startup() {
+OsError Startup() {
   WSADATA data;
-  return WSAStartup(MAKEWORD(2, 0), &data) == 0;
+  return WSAStartup(MAKEWORD(2, 0), &data);
 }
 
 void Cleanup() { WSACleanup(); }
 
-bool Resolve(const char* host, std::uint32_t* addressNetworkOrder) {
+OsError Resolve(const char* host, std::uint32_t* addressNetworkOrder) {
   unsigned long dotted = inet_addr(host);
   if (dotted != INADDR_NONE) {
     *addressNetworkOrder = static_cast<std::uint32_t>(dotted);
-    return true;
+    return kNoError;
   }
   const hostent* found = gethostbyname(host);
-  if (found == nullptr || found->h_addrtype != AF_INET || found->h_length != 4 || found->h_addr_list[0] == nullptr) {
-    return false;
+  if (found == nullptr) {
+    OsError error = LastError();
+    return error != kNoError ? error : WSAHOST_NOT_FOUND;
+  }
+  if (found->h_addrtype != AF_INET || found->h_length != 4 || found->h_addr_list[0] == nullptr) {
+    return WSAEAFNOSUPPORT;
   }
   std::memcpy(addressNetworkOrder, found->h_addr_list[0], 4);
-  return true;
+  return kNoError;
 }
 
 std::uint16_t PortToNetwork(std::uint16_t port) { return htons(port); }
 
-SocketHandle Open() {
+OsError Open(SocketHandle* out) {
   SOCKET s = socket(AF_INET, SOCK_STREAM, 0);
-  if (s == INVALID_SOCKET) return kInvalidSocket;
-  return static_cast<SocketHandle>(s);
+  if (s == INVALID_SOCKET) {
+    *out = kInvalidSocket;
+    return LastError();
+  }
+  *out = static_cast<SocketHandle>(s);
+  return kNoError;
 }
 
-bool Connect(SocketHandle handle, const Ipv4Address& address) {
+OsError Connect(SocketHandle handle, const Ipv4Address& address) {
   SOCKET s = SocketOf(handle);
-  if (s == INVALID_SOCKET) return false;
+  if (s == INVALID_SOCKET) return WSAENOTSOCK;
   sockaddr_in to;
   std::memset(&to, 0, sizeof to);
   to.sin_family = AF_INET;
   to.sin_port = address.portNetworkOrder;
   to.sin_addr.s_addr = address.addressNetworkOrder;
-  return connect(s, reinterpret_cast<const sockaddr*>(&to), sizeof to) == 0;
+  if (connect(s, reinterpret_cast<const sockaddr*>(&to), sizeof to) == 0) return kNoError;
+  return LastError();
 }
 
-bool SetNonBlocking(SocketHandle handle) {
+OsError SetNonBlocking(SocketHandle handle) {
   SOCKET s = SocketOf(handle);
-  if (s == INVALID_SOCKET) return false;
+  if (s == INVALID_SOCKET) return WSAENOTSOCK;
   u_long on = 1;
-  return ioctlsocket(s, FIONBIO, &on) != SOCKET_ERROR;
+  if (ioctlsocket(s, FIONBIO, &on) == SOCKET_ERROR) return LastError();
+  return kNoError;
 }
 
 void Close(SocketHandle handle) {
@@ -97,31 +110,39 @@ void Close(SocketHandle handle) {
   if (s != INVALID_SOCKET) closesocket(s);
 }
 
-int WaitReadable(SocketHandle handle, const WaitTime& wait) { return WaitFor(handle, false, wait); }
+OsError WaitReadable(SocketHandle handle, const WaitTime& wait, bool* ready) {
+  return WaitFor(handle, false, wait, ready);
+}
 
-int WaitWritable(SocketHandle handle, const WaitTime& wait) { return WaitFor(handle, true, wait); }
+OsError WaitWritable(SocketHandle handle, const WaitTime& wait, bool* ready) {
+  return WaitFor(handle, true, wait, ready);
+}
 
-long Receive(SocketHandle handle, void* buffer, std::size_t size) {
+OsError Receive(SocketHandle handle, void* buffer, std::size_t size, std::size_t* received) {
+  *received = 0;
   SOCKET s = SocketOf(handle);
-  if (s == INVALID_SOCKET) return -1;
+  if (s == INVALID_SOCKET) return WSAENOTSOCK;
   int n = recv(s, static_cast<char*>(buffer), LengthOf(size), 0);
-  return n == SOCKET_ERROR ? -1 : n;
+  if (n == SOCKET_ERROR) return LastError();
+  *received = static_cast<std::size_t>(n);
+  return kNoError;
 }
 
-long Send(SocketHandle handle, const void* data, std::size_t count) {
+OsError Send(SocketHandle handle, const void* data, std::size_t count, std::size_t* sent) {
+  *sent = 0;
   SOCKET s = SocketOf(handle);
-  if (s == INVALID_SOCKET) return -1;
+  if (s == INVALID_SOCKET) return WSAENOTSOCK;
   int n = send(s, static_cast<const char*>(data), LengthOf(count), 0);
-  return n == SOCKET_ERROR ? -1 : n;
+  if (n == SOCKET_ERROR) return LastError();
+  *sent = static_cast<std::size_t>(n);
+  return kNoError;
 }
 
-long LastError() { return WSAGetLastError(); }
+OsError WouldBlock() { return WSAEWOULDBLOCK; }
 
-void ClearLastError() { WSASetLastError(0); }
+OsError NotASocket() { return WSAENOTSOCK; }
 
-long WouldBlock() { return WSAEWOULDBLOCK; }
-
-long NotASocket() { return WSAENOTSOCK; }
+OsError ConnectionRefused() { return WSAECONNREFUSED; }
 
 }  // namespace socket_os
 }  // namespace zdf

@@ -1,12 +1,19 @@
-// The bytes of the printer's framing, and the fixed frames that some queries
-// write as they stand, without a check sum.
+// The printer's framing: ESC 'P', the payload, a check sum, ESC '\'.  The
+// standard frame carries the sum as two upper-case hex digits; two commands
+// that outgrow it ("$x", "#f") compose their frames themselves with the sum in
+// its short lower-case form, and the display frames and the fixed queries
+// carry none.
 #ifndef ZORBIKDF_PROTOCOL_FRAME_H
 #define ZORBIKDF_PROTOCOL_FRAME_H
 
 #include <cstddef>
 #include <cstdint>
 
+#include "protocol/payload.h"
+
 namespace zdf {
+
+class Link;
 
 constexpr char kEsc = 0x1B;
 
@@ -14,6 +21,11 @@ constexpr char kClockQuery[] = "\x1BP#c\x1B\\";
 constexpr char kStatusQuery[] = "\x1BP0#s\x1B\\";
 constexpr char kErrorNumberQuery[] = "\x1BP0#n\x1B\\";
 constexpr char kIdentityQuery[] = "\x1BP#v\x1B\\";
+
+// Longest payload that SendCommand frames; longer ones are refused.
+constexpr std::size_t kMaxPayload = 256;
+// ESC 'P', payload, two check-sum digits, ESC '\', terminating zero.
+constexpr std::size_t kFrameArea = kMaxPayload + 7;
 
 // The read limit of the fiscal-status reply; a buffer for it holds limit + 2.
 constexpr std::int32_t kStatusReplyLimit = 256;
@@ -32,6 +44,26 @@ std::uint8_t CheckSum(const char* payload, std::size_t length);
 // The short rendering of a check sum: lower-case hex without a leading zero.
 // out holds at least 3 bytes; returns the number of digits written.
 std::size_t ShortCheckSum(std::uint8_t sum, char* out);
+
+// The standard frame of payload (at most kMaxPayload bytes) in frame, which
+// holds kFrameArea bytes; *length receives its length.
+void BuildFrame(const char* payload, char* frame, std::uint32_t* length);
+
+// Frames payload and writes it with one WriteBlock.  A payload longer than
+// kMaxPayload is refused whole: 0, nothing written.
+int SendCommand(Link& link, const char* payload);
+
+// A frame a command composes in its own buffer: BeginFrame first, then the
+// payload's fields, then one of the two endings.  Once the frame overflowed,
+// each step leaves it as it is.
+Payload& BeginFrame(Payload& frame);
+// The check sum over everything after ESC 'P' in its short form, and ESC '\'.
+Payload& EndFrameWithShortSum(Payload& frame);
+// ESC '\' alone: the frame carries no check sum.
+Payload& EndFrameWithoutSum(Payload& frame);
+// Writes a composed frame with one WriteBlock; 0, nothing written, when it
+// overflowed its buffer.
+int WriteFrame(Link& link, const Payload& frame);
 
 }  // namespace zdf
 

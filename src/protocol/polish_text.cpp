@@ -1,25 +1,18 @@
-// The Polish text helpers the library offers the application: converting the
-// Polish letters between Windows-1250 and Mazovia, and fitting a text into a
-// fixed-width field.  They work on the caller's buffer and need no link.
+#include "protocol/polish_text.h"
+
 #include <cstring>
 
-#include "core/printer.h"
-
 namespace zdf {
-
-namespace {
-
-constexpr std::size_t kLetters = sizeof(FiscalPrinter::winPolishChars);
 
 // The two code pages share byte values (0x8F, 0x9C, 0xA3, 0xA5 stand for
 // different letters in each), so every byte is looked up once and a byte
 // just written is never converted again.
-char* ConvertLetters(char* text, const std::uint8_t* from, const std::uint8_t* to) {
+char* ConvertPolishLetters(char* text, const std::uint8_t* from, const std::uint8_t* to) {
   const std::size_t length = std::strlen(text);
   for (std::size_t i = 0; i < length; ++i) {
     const std::uint8_t byte = static_cast<std::uint8_t>(text[i]);
     if (byte <= 0x80) continue;
-    for (std::size_t k = 0; k < kLetters; ++k) {
+    for (std::size_t k = 0; k < kPolishLetterCount; ++k) {
       if (from[k] == byte) {
         text[i] = static_cast<char>(to[k]);
         break;
@@ -29,14 +22,8 @@ char* ConvertLetters(char* text, const std::uint8_t* from, const std::uint8_t* t
   return text;
 }
 
-}  // namespace
-
-char* FiscalPrinter::Win2Maz(char* text) { return ConvertLetters(text, winPolishChars, mazPolishChars); }
-
-char* FiscalPrinter::Maz2Win(char* text) { return ConvertLetters(text, mazPolishChars, winPolishChars); }
-
-char* FiscalPrinter::FillStr(char* text, std::uint32_t width, std::uint32_t alignment, std::uint32_t fill,
-                             std::uint32_t finalChar) {
+char* FillField(char* text, std::uint32_t width, std::uint32_t alignment, std::uint32_t fill,
+                std::uint32_t finalChar) {
   const std::size_t field = width & 0xFFu;
   // A field of no bytes has no last position for the final byte: the byte
   // before the text is not ours to write.

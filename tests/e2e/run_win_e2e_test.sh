@@ -2,8 +2,9 @@
 # The Windows form's end-to-end test under wine against a native dfsim.
 #   run_win_e2e_test.sh DFSIM EXE pty|tcp
 # pty: wine maps COM5 to dfsim's pseudo-terminal.  tcp: ZORBIKDF.INI in the
-# prefix's Windows directory makes COM6 a TCP link to dfsim.  Afterwards the
-# virtual paper must show the receipt.
+# prefix's Windows directory makes COM6 a TCP link to dfsim.  The program gets
+# the COM number, and for tcp also dfsim's TCP port.  Afterwards the virtual
+# paper must show the receipt.
 set -u
 dfsim=$1 exe=$2 link=$3
 work=$(mktemp -d)
@@ -37,8 +38,9 @@ else
   sed -n '/^\[COM6\]/,$p' "$work/out" | grep -v '^ready$' | sed 's/$/\r/' > "$ini"
   port=6
 fi
+tcp_port=$(awk '$1 == "tcp" {print $3}' "$work/out")
 
-wine "$exe" "$port"
+wine "$exe" "$port" $tcp_port
 rc=$?
 sleep 0.2
 if ! grep -q '^SUMA PLN                            9,95$' "$work/paper.txt"; then

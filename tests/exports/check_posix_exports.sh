@@ -1,15 +1,30 @@
 #!/bin/sh
 # The shared object defines exactly the expected functions and nothing else,
-# under their plain names (the service functions too), and carries its soname.
+# under their plain names (the service functions too), each in the version
+# node of its ABI, and carries its soname.
+#   check_posix_exports.sh LIB EXPECTED_LEGACY_LIST [HANDLE_HEADER]
+# With HANDLE_HEADER, every function that header declares with ZDF_API is
+# expected as well.
 set -eu
 lib=$1
 expected=$2
-want=$(grep -v '^#' "$expected" | awk 'NF { n = $2; sub(/^_/, "", n); sub(/@[0-9]+$/, "", n); print n }' | sort)
-have=$(nm -D --defined-only "$lib" | awk '{ print $NF }' | sort)
+header=${3:-}
+want=$(grep -v '^#' "$expected" | awk 'NF { n = $2; sub(/^_/, "", n); sub(/@[0-9]+$/, "", n); print n }')
+if [ -n "$header" ]; then
+  handle=$(grep -oE '^ZDF_API [^(]*\bzdf_[a-z0-9_]+\(' "$header" | grep -oE 'zdf_[a-z0-9_]+\($' | tr -d '(')
+  [ -n "$handle" ] || { echo "no ZDF_API functions found in $header"; exit 1; }
+  want=$(printf '%s\n%s\n' "$want" "$handle")
+fi
+want=$(printf '%s\n' "$want" | sort)
+# The version node itself is an absolute symbol (A); the functions are text.
+symbols=$(nm -D --defined-only --with-symbol-versions "$lib" | awk '$2 != "A" { print $NF }')
+have=$(printf '%s\n' "$symbols" | sed 's/@.*//' | sort)
 if [ "$want" != "$have" ]; then
   echo "export mismatch"; echo "expected:"; echo "$want"; echo "found:"; echo "$have"
   exit 1
 fi
+unversioned=$(printf '%s\n' "$symbols" | grep -v '@@ZORBIKDF_1$' || true)
+[ -z "$unversioned" ] || { echo "not in version node ZORBIKDF_1:"; echo "$unversioned"; exit 1; }
 soname=$(objdump -p "$lib" | awk '$1 == "SONAME" { print $2 }')
 [ "$soname" = "libzorbikdf.so.1" ] || { echo "soname is '$soname'"; exit 1; }
-echo "exports ok: $(echo "$have" | wc -l) functions, soname $soname"
+echo "exports ok: $(echo "$have" | wc -l) functions in ZORBIKDF_1, soname $soname"

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "core/printer.h"
+#include "legacy/default_printer.h"
 #include "support/command_frame.h"
 #include "support/pty_printer.h"
 
@@ -41,11 +41,11 @@ class CommandWire : public ::testing::Test {
   static constexpr int kPort = 5;
 
   void SetUp() override {
-    ASSERT_EQ(p.OpenPort(kPort), 1) << p.lastError;
+    ASSERT_EQ(p.GetLink().OpenPort(kPort), 1) << p.Errors().Text();
     // Answers that do not come fail fast.
-    ASSERT_EQ(p.SetRTimeouts(300, 0), 1);
+    ASSERT_EQ(p.GetLink().SetRTimeouts(300, 0), 1);
   }
-  void TearDown() override { p.ClosePort(); }
+  void TearDown() override { p.GetLink().Close(); }
 
   // Runs one call, which must report its frame written, and returns the
   // bytes that reached the printer (waiting for at least expectedSize).
@@ -53,20 +53,20 @@ class CommandWire : public ::testing::Test {
   std::string Wire(Call call, std::size_t expectedSize) {
     printer.ClearReceived();
     int result = call();
-    EXPECT_EQ(result, 1) << p.lastError;
+    EXPECT_EQ(result, 1) << p.Errors().Text();
     return printer.WaitReceived(expectedSize);
   }
 
   // Each call reports its frame written, puts exactly its bytes on the wire,
   // and records nothing.
   void ExpectWire(const std::vector<WireCase>& cases) {
-    const std::uint32_t flagsBefore = p.errorFlags;
+    const std::uint32_t flagsBefore = p.Errors().Flags();
     for (const WireCase& c : cases) {
       printer.ClearReceived();
       EXPECT_EQ(c.call(), 1) << c.what;
       EXPECT_EQ(Hex(printer.WaitReceived(c.wire.size())), Hex(c.wire)) << c.what;
     }
-    EXPECT_EQ(p.errorFlags, flagsBefore) << p.lastError;
+    EXPECT_EQ(p.Errors().Flags(), flagsBefore) << p.Errors().Text();
   }
 
   // Each call reports its frame written and puts exactly its frame on the

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "core/printer.h"
+#include "legacy/default_printer.h"
 #include "support/command_wire.h"
 #include "zorbikdf.h"
 
@@ -107,8 +107,8 @@ TEST_F(CardSlips, NumbersTakeTheLowByteAndTheAmountIsWholeAndUnsigned) {
 TEST(CardSlipsWithoutLink, AFailedWriteReturnsZeroAndRecordsNothing) {
   EXPECT_EQ(Slip{}.Send(DfTrsCard), 0);
   EXPECT_EQ(Slip{}.Send(DfStoCard), 0);
-  EXPECT_EQ(zdf::ThePrinter().errorFlags, 0u);
-  EXPECT_STREQ(zdf::ThePrinter().lastError, "");
+  EXPECT_EQ(zdf::ThePrinter().Errors().Flags(), 0u);
+  EXPECT_STREQ(zdf::ThePrinter().Errors().Text(), "");
 }
 
 }  // namespace

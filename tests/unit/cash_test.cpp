@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "core/printer.h"
+#include "legacy/default_printer.h"
 #include "support/command_frame.h"
 #include "support/command_wire.h"
 #include "support/pty_printer.h"
@@ -73,8 +73,8 @@ TEST(CashWithoutLink, AFailedWriteReturnsZeroAndRecordsNothing) {
   EXPECT_EQ(DfCshSts(1), 0);
   EXPECT_EQ(DfStoCsh(100), 0);
   EXPECT_EQ(DfOpak(1, "OPAK"), 0);
-  EXPECT_EQ(ThePrinter().errorFlags, 0u);
-  EXPECT_STREQ(ThePrinter().lastError, "");
+  EXPECT_EQ(ThePrinter().Errors().Flags(), 0u);
+  EXPECT_STREQ(ThePrinter().Errors().Text(), "");
 }
 
 }  // namespace

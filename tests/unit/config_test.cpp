@@ -1,10 +1,16 @@
 // The configuration file as the private-profile functions read it.
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
 #include <string>
 
 #include "link/config.h"
 #include "link/config_ini.h"
+#include "link/link_settings.h"
 #include "support/pty_printer.h"
 
 namespace {
@@ -73,6 +79,30 @@ TEST(ConfigFile, MalformedOrMissingFileGivesDefaults) {
   char out[16];
   zdf::config::ReadString("COM1", "Device", "dflt", out, sizeof out);
   EXPECT_STREQ(out, "dflt");
+}
+
+TEST(ConfigFile, TheEnvironmentNamesTheOneFileToRead) {
+  TempConfigDir dir("[COM3]\nRemote=5\n");
+  char pattern[] = "/tmp/zdfenv.XXXXXX";
+  ASSERT_NE(mkdtemp(pattern), nullptr);
+  const std::string named = std::string(pattern) + "/elsewhere.ini";
+  std::ofstream(named) << "[COM3]\nRemote=0\nDevice=/dev/ttyNAMED\n";
+
+  ASSERT_EQ(setenv("ZORBIKDF_INI", named.c_str(), 1), 0);
+  EXPECT_EQ(zdf::config::ReadInt("COM3", "Remote", 7), 0);
+  zdf::LinkSettings settings;
+  ASSERT_TRUE(zdf::ReadLinkSettings(3, &settings));
+  EXPECT_STREQ(settings.serial.device, "/dev/ttyNAMED");
+  // A named file that is missing gives the defaults, not another file.
+  ASSERT_EQ(setenv("ZORBIKDF_INI", (named + ".missing").c_str(), 1), 0);
+  EXPECT_EQ(zdf::config::ReadInt("COM3", "Remote", 7), 7);
+  // Empty is not set: the working directory's file counts again.
+  ASSERT_EQ(setenv("ZORBIKDF_INI", "", 1), 0);
+  EXPECT_EQ(zdf::config::ReadInt("COM3", "Remote", 7), 5);
+  unsetenv("ZORBIKDF_INI");
+
+  std::remove(named.c_str());
+  rmdir(pattern);
 }
 
 }  // namespace

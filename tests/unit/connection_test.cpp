@@ -9,7 +9,7 @@
 #include <cstring>
 #include <string>
 
-#include "core/printer.h"
+#include "legacy/default_printer.h"
 #include "support/pty_printer.h"
 #include "zorbikdf.h"
 
@@ -37,7 +37,7 @@ class Connection : public ::testing::Test {
   // time-out so that missing answers fail fast.
   void ConnectAnswered() {
     printer.Answer(kStatusQuery, kStatusReply);
-    ASSERT_EQ(DfConnect(5), 1) << p.lastError;
+    ASSERT_EQ(DfConnect(5), 1) << p.Errors().Text();
     ASSERT_EQ(DfSetRTimeouts(300, 0), 1);
     printer.ClearReceived();
   }
@@ -45,30 +45,30 @@ class Connection : public ::testing::Test {
 
 TEST_F(Connection, ConnectSendsCanCancelAndStatusQueryByteForByte) {
   printer.Answer(kStatusQuery, kStatusReply);
-  ASSERT_EQ(DfConnect(5), 1) << p.lastError;
+  ASSERT_EQ(DfConnect(5), 1) << p.Errors().Text();
   std::string expected = std::string("\x18") + kCancelFrame + kStatusQuery;
   EXPECT_EQ(Hex(printer.WaitReceived(expected.size())), Hex(expected));
-  EXPECT_EQ(p.errorFlags, 0u) << p.lastError;
+  EXPECT_EQ(p.Errors().Flags(), 0u) << p.Errors().Text();
   EXPECT_EQ(DfDisconnect(), 1);
   EXPECT_EQ(DfDisconnect(), 1);
 }
 
 TEST_F(Connection, OnlyTheLowByteOfThePortCounts) {
   printer.Answer(kStatusQuery, kStatusReply);
-  EXPECT_EQ(DfConnect(256 + 5), 1) << p.lastError;
+  EXPECT_EQ(DfConnect(256 + 5), 1) << p.Errors().Text();
   EXPECT_EQ(DfDisconnect(), 1);
   EXPECT_EQ(DfConnect(256), 0);
-  EXPECT_EQ(p.errorFlags, 0u) << "port 0 is refused before anything is recorded";
+  EXPECT_EQ(p.Errors().Flags(), 0u) << "port 0 is refused before anything is recorded";
 }
 
 TEST_F(Connection, ASecondConnectWithoutDisconnectWorks) {
   printer.Answer(kStatusQuery, kStatusReply);
   printer.Answer(kStatusQuery, kStatusReply);
   ASSERT_EQ(DfConnect(5), 1);
-  zdf::PortHandle first = p.portHandle;
-  ASSERT_EQ(DfConnect(5), 1) << p.lastError;
-  EXPECT_EQ(p.portHandle, first) << "the first descriptor was closed and reused";
-  EXPECT_EQ(p.errorFlags, 0u) << p.lastError;
+  zdf::PortHandle first = p.GetLink().Serial().Handle();
+  ASSERT_EQ(DfConnect(5), 1) << p.Errors().Text();
+  EXPECT_EQ(p.GetLink().Serial().Handle(), first) << "the first descriptor was closed and reused";
+  EXPECT_EQ(p.Errors().Flags(), 0u) << p.Errors().Text();
   EXPECT_EQ(DfDisconnect(), 1);
   EXPECT_EQ(fcntl(static_cast<int>(first), F_GETFD), -1) << "nothing left open";
 }
@@ -79,9 +79,9 @@ TEST_F(Connection, ConnectWithoutAReplyTakesOneReadTimeOutAndLeavesTheLinkOpen) 
   auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
   EXPECT_GE(ms, 4900);
   EXPECT_LT(ms, 7000);
-  EXPECT_EQ(p.errorFlags, 0x40u);
-  EXPECT_STREQ(p.lastError, "Error: ReadByte() . . .\nPossible timeout.");
-  EXPECT_NE(p.stateFlags & zdf::STATE_OPEN, 0u);
+  EXPECT_EQ(p.Errors().Flags(), 0x40u);
+  EXPECT_STREQ(p.Errors().Text(), "Error: ReadByte() . . .\nPossible timeout.");
+  EXPECT_NE(p.GetLink().StateFlags() & zdf::STATE_OPEN, 0u);
   // The open link still carries commands.
   EXPECT_EQ(DfBel(), 1);
   EXPECT_EQ(printer.WaitReceived(1 + 9 + 7 + 1).back(), '\x07');
@@ -90,8 +90,8 @@ TEST_F(Connection, ConnectWithoutAReplyTakesOneReadTimeOutAndLeavesTheLinkOpen) 
 TEST_F(Connection, ConnectToAMissingPortWritesNothing) {
   dir.Rewrite(DeviceSection(5, "/dev/zdf-no-such-device"));
   EXPECT_EQ(DfConnect(5), 0);
-  EXPECT_EQ(p.errorFlags, 0x20u);
-  EXPECT_STREQ(p.lastError, "Error: OpenPort() failed\nTrying to open COM5: ");
+  EXPECT_EQ(p.Errors().Flags(), 0x20u);
+  EXPECT_STREQ(p.Errors().Text(), "Error: OpenPort() failed\nTrying to open COM5: ");
   EXPECT_EQ(printer.WaitReceived(1, 200), "");
 }
 
@@ -111,17 +111,17 @@ TEST_F(Connection, EnqInterpretsTheStatusByte) {
     printer.Answer("\x05", std::string(1, c.status));
     EXPECT_EQ(DfLastCmdOk(), c.lastOk) << Hex(std::string(1, c.status));
   }
-  EXPECT_EQ(p.errorFlags, 0x100u);
-  EXPECT_STREQ(p.lastError, "Error executing last command. . .");
+  EXPECT_EQ(p.Errors().Flags(), 0x100u);
+  EXPECT_STREQ(p.Errors().Text(), "Error executing last command. . .");
 }
 
 TEST_F(Connection, LastCmdOkIsNoSuccessWhenNoStatusCame) {
   ConnectAnswered();
   EXPECT_EQ(DfENQ(), 0xFF);
-  EXPECT_EQ(p.errorFlags, 0x40u);
+  EXPECT_EQ(p.Errors().Flags(), 0x40u);
   EXPECT_EQ(DfLastCmdOk(), 0);
-  EXPECT_EQ(p.errorFlags, 0x40u) << "nothing beyond the failed read is recorded";
-  EXPECT_STREQ(p.lastError, "Error: ReadByte() . . .\nPossible timeout.");
+  EXPECT_EQ(p.Errors().Flags(), 0x40u) << "nothing beyond the failed read is recorded";
+  EXPECT_STREQ(p.Errors().Text(), "Error: ReadByte() . . .\nPossible timeout.");
 }
 
 TEST_F(Connection, DleBelAndCanAreSingleBytes) {
@@ -132,7 +132,7 @@ TEST_F(Connection, DleBelAndCanAreSingleBytes) {
   EXPECT_EQ(DfCAN(), 1);
   EXPECT_EQ(Hex(printer.WaitReceived(3)), Hex("\x10\x07\x18"));
   EXPECT_EQ(DfDLE(), 0xFF) << "no answer";
-  EXPECT_EQ(p.errorFlags, 0x40u);
+  EXPECT_EQ(p.Errors().Flags(), 0x40u);
 }
 
 TEST_F(Connection, StatusQueryReturnsTheRawReply) {
@@ -166,15 +166,15 @@ TEST_F(Connection, ErrorNumberQuery) {
     printer.Answer(kErrorQuery, c.reply);
     EXPECT_EQ(DfErNRq(), c.number) << Hex(c.reply);
   }
-  EXPECT_EQ(p.errorFlags, 0u) << "an unparsable reply records nothing";
+  EXPECT_EQ(p.Errors().Flags(), 0u) << "an unparsable reply records nothing";
   EXPECT_EQ(Hex(printer.Received().substr(0, 7)), Hex(kErrorQuery));
 }
 
 TEST_F(Connection, ErrorNumberQueryWithoutReply) {
   ConnectAnswered();
   EXPECT_EQ(DfErNRq(), 0xFF);
-  EXPECT_EQ(p.errorFlags, 0x40u);
-  EXPECT_STREQ(p.lastError, "B\xB3\xB9" "d odczytu z portu...");
+  EXPECT_EQ(p.Errors().Flags(), 0x40u);
+  EXPECT_STREQ(p.Errors().Text(), "B\xB3\xB9" "d odczytu z portu...");
 }
 
 TEST_F(Connection, WriteFailuresOnAHungUpPeer) {
@@ -184,18 +184,18 @@ TEST_F(Connection, WriteFailuresOnAHungUpPeer) {
   EXPECT_EQ(DfBel(), 0);
   EXPECT_EQ(DfCAN(), 0);
   EXPECT_EQ(DfENQ(), 0xFF);
-  EXPECT_EQ(p.errorFlags, 0u) << "failed writes of single bytes record no value";
+  EXPECT_EQ(p.Errors().Flags(), 0u) << "failed writes of single bytes record no value";
   EXPECT_EQ(DfDLE(), 0xFF);
-  EXPECT_EQ(p.errorFlags, 0x200u);
-  EXPECT_STREQ(p.lastError, "Cannot communicate with printer. . .");
+  EXPECT_EQ(p.Errors().Flags(), 0x200u);
+  EXPECT_STREQ(p.Errors().Text(), "Cannot communicate with printer. . .");
   EXPECT_EQ(DfErNRq(), 0xFF);
-  EXPECT_EQ(p.errorFlags, 0x260u);
-  EXPECT_EQ(std::string(p.lastError), kReadWriteFailed);
+  EXPECT_EQ(p.Errors().Flags(), 0x260u);
+  EXPECT_EQ(std::string(p.Errors().Text()), kReadWriteFailed);
   // The status query still tries to read after its failed write.
   char buffer[258];
   EXPECT_EQ(DfFStRq(buffer), -1);
-  EXPECT_EQ(p.errorFlags, 0x260u | 0x40u);
-  EXPECT_EQ(std::string(p.lastError).rfind("Error: ReadByte() . . .\n", 0), 0u) << p.lastError;
+  EXPECT_EQ(p.Errors().Flags(), 0x260u | 0x40u);
+  EXPECT_EQ(std::string(p.Errors().Text()).rfind("Error: ReadByte() . . .\n", 0), 0u) << p.Errors().Text();
   EXPECT_EQ(DfDisconnect(), 1);
 }
 
@@ -205,19 +205,19 @@ TEST(ConnectionWithoutLink, EveryExchangeFailsAtItsFirstAccess) {
   EXPECT_EQ(DfCAN(), 0);
   EXPECT_EQ(DfENQ(), 0xFF);
   EXPECT_EQ(DfLastCmdOk(), 0);
-  EXPECT_EQ(p.errorFlags, 0u);
+  EXPECT_EQ(p.Errors().Flags(), 0u);
   EXPECT_EQ(DfDLE(), 0xFF);
   EXPECT_EQ(DfErNRq(), 0xFF);
   char buffer[258];
   EXPECT_EQ(DfFStRq(buffer), -1);
-  EXPECT_EQ(p.errorFlags, 0x260u | 0x40u);
-  EXPECT_EQ(p.portHandle, zdf::kNullPort) << "nothing was opened";
+  EXPECT_EQ(p.Errors().Flags(), 0x260u | 0x40u);
+  EXPECT_EQ(p.GetLink().Serial().Handle(), zdf::kNullPort) << "nothing was opened";
 }
 
 TEST(ConnectionWithoutLink, DisconnectBeforeConnect) {
   EXPECT_EQ(DfDisconnect(), 1);
-  EXPECT_EQ(ThePrinter().errorFlags, 0xFFFFu);
-  EXPECT_STREQ(ThePrinter().lastError, "Error: SetCommTimeouts() failed!");
+  EXPECT_EQ(ThePrinter().Errors().Flags(), 0xFFFFu);
+  EXPECT_STREQ(ThePrinter().Errors().Text(), "Error: SetCommTimeouts() failed!");
   EXPECT_EQ(DfDisconnect(), 1);
 }
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "core/printer.h"
+#include "legacy/default_printer.h"
 #include "support/command_frame.h"
 #include "support/command_wire.h"
 #include "support/pty_printer.h"
@@ -27,8 +27,8 @@ class DeviceSettings : public zdf_test::CommandWire {
   void ExpectRefused(const std::function<int()>& call, const std::string& text) {
     printer.ClearReceived();
     EXPECT_EQ(call(), 0);
-    EXPECT_EQ(p.errorFlags, 0x10u);
-    EXPECT_EQ(std::string(p.lastError), text);
+    EXPECT_EQ(p.Errors().Flags(), 0x10u);
+    EXPECT_EQ(std::string(p.Errors().Text()), text);
     ASSERT_EQ(DfSendMDOn(), 1);
     std::string marker = Framed("0#x");
     EXPECT_EQ(Hex(printer.WaitReceived(marker.size())), Hex(marker));

@@ -7,8 +7,10 @@
 #include <cstring>
 #include <string>
 
-#include "core/printer.h"
+#include "legacy/default_printer.h"
+#include "protocol/error_texts.h"
 #include "support/pty_printer.h"
+#include "support/test_access.h"
 #include "zorbikdf.h"
 
 using zdf::ThePrinter;
@@ -178,27 +180,27 @@ TEST(ErrorDescription, RightAfterLoadingTheSecondTextIsEmpty) {
   EXPECT_EQ(d.result, 1);
   EXPECT_EQ(d.description, "Rozkaz nierozpoznany");
   EXPECT_EQ(d.second, "");
-  EXPECT_EQ(ThePrinter().errorFlags, 0u);
-  EXPECT_STREQ(ThePrinter().lastError, "");
+  EXPECT_EQ(ThePrinter().Errors().Flags(), 0u);
+  EXPECT_STREQ(ThePrinter().Errors().Text(), "");
 }
 
 TEST(ErrorDescription, TheSecondTextAppearsOnceAnErrorValueWasRecorded) {
   zdf::FiscalPrinter& p = ThePrinter();
   // A failed write records its text without a value: not shown.
-  p.RecordError(0, "Probable Write Timeout: Total of 3 bytes sent");
+  p.Errors().RecordError(0, "Probable Write Timeout: Total of 3 bytes sent");
   EXPECT_EQ(Describe(5).second, "");
-  p.RecordError(0x40, "Error: ReadByte() . . .\nPossible timeout.");
+  p.Errors().RecordError(0x40, "Error: ReadByte() . . .\nPossible timeout.");
   EXPECT_EQ(Describe(5).second, "Error: ReadByte() . . .\nPossible timeout.");
   // From now on the second text is whatever was written last, with or without a value.
-  p.RecordErrorf(0, "%d: WSAGetLastError select", 10054);
+  p.Errors().RecordErrorf(0, "%d: WSAGetLastError select", 10054);
   EXPECT_EQ(Describe(5).second, "10054: WSAGetLastError select");
   // Asking changes nothing.
-  EXPECT_EQ(p.errorFlags, 0x40u);
-  EXPECT_STREQ(p.lastError, "10054: WSAGetLastError select");
+  EXPECT_EQ(p.Errors().Flags(), 0x40u);
+  EXPECT_STREQ(p.Errors().Text(), "10054: WSAGetLastError select");
 }
 
 TEST(ErrorDescription, AFullLastErrorFitsTheSecondBuffer) {
-  ThePrinter().RecordError(0x100, std::string(400, 'e').c_str());
+  ThePrinter().Errors().RecordError(0x100, std::string(400, 'e').c_str());
   unsigned char area[zdf::kLastErrorSize + 16];
   std::memset(area, 0xEE, sizeof area);
   char description[zdf::kErrorDescriptionSize];
@@ -209,7 +211,7 @@ TEST(ErrorDescription, AFullLastErrorFitsTheSecondBuffer) {
 
 TEST(ErrorDescription, AFailedOpenShowsThePortNumber) {
   zdf_test::TempConfigDir dir(zdf_test::DeviceSection(9, "/dev/zdf-no-such-device"));
-  ASSERT_EQ(ThePrinter().OpenPort(9), 0);
+  ASSERT_EQ(ThePrinter().GetLink().OpenPort(9), 0);
   EXPECT_EQ(Describe(0).second, "Error: OpenPort() failed\nTrying to open COM9: ");
 }
 
@@ -217,19 +219,19 @@ TEST(ErrorDescription, AWriteFailureAfterAReadTimeOutReplacesItsText) {
   zdf_test::PtyPrinter printer;
   zdf_test::TempConfigDir dir{zdf_test::DeviceSection(5, printer.SlavePath())};
   zdf::FiscalPrinter& p = ThePrinter();
-  ASSERT_EQ(p.OpenPort(5), 1);
+  ASSERT_EQ(p.GetLink().OpenPort(5), 1);
   ASSERT_EQ(DfSetRTimeouts(100, 0), 1);
   std::uint8_t byte;
-  ASSERT_EQ(p.ReadByte(&byte), 0);
+  ASSERT_EQ(p.GetLink().ReadByte(&byte), 0);
   EXPECT_EQ(Describe(0).second, "Error: ReadByte() . . .\nPossible timeout.");
   // The printer holds the line with XOFF, so the next write runs out of time.
   printer.Send("\x13");
   usleep(100000);
   std::string block(64, 'B');
-  ASSERT_EQ(p.WriteBlock(block.data(), static_cast<std::uint32_t>(block.size())), 0);
+  ASSERT_EQ(p.GetLink().WriteBlock(block.data(), static_cast<std::uint32_t>(block.size())), 0);
   EXPECT_EQ(Describe(0).second.rfind("Probable Write Timeout: Total of ", 0), 0u) << Describe(0).second;
-  EXPECT_EQ(p.errorFlags, 0x40u);
-  p.ClosePort();
+  EXPECT_EQ(p.Errors().Flags(), 0x40u);
+  p.GetLink().Close();
 }
 
 // The recording rule that every failure of the library goes through.
@@ -252,41 +254,41 @@ TEST(ErrorState, ValuesAccumulateAndEachTextReplacesTheLast) {
       {0, "", 0xFFFF},
   };
   for (const Step& s : steps) {
-    p.RecordError(s.value, s.text);
-    EXPECT_EQ(p.errorFlags, s.flags) << s.text;
-    EXPECT_STREQ(p.lastError, s.text);
+    p.Errors().RecordError(s.value, s.text);
+    EXPECT_EQ(p.Errors().Flags(), s.flags) << s.text;
+    EXPECT_STREQ(p.Errors().Text(), s.text);
   }
-  p.RecordErrorf(0x10000, "Error: ReadByte() . . .\nError number: (%ld).", 5L);
-  EXPECT_EQ(p.errorFlags, 0x1FFFFu);
-  EXPECT_STREQ(p.lastError, "Error: ReadByte() . . .\nError number: (5).");
+  p.Errors().RecordErrorf(0x10000, "Error: ReadByte() . . .\nError number: (%ld).", 5L);
+  EXPECT_EQ(p.Errors().Flags(), 0x1FFFFu);
+  EXPECT_STREQ(p.Errors().Text(), "Error: ReadByte() . . .\nError number: (5).");
 }
 
 TEST(ErrorState, ALongTextIsCutToFitLastError) {
   zdf::FiscalPrinter& p = ThePrinter();
   std::string longText(300, 'x');
-  p.RecordError(0x40, longText.c_str());
-  EXPECT_EQ(std::string(p.lastError), std::string(255, 'x'));
-  p.RecordErrorf(0, "%s!", longText.c_str());
-  EXPECT_EQ(std::string(p.lastError), std::string(255, 'x'));
+  p.Errors().RecordError(0x40, longText.c_str());
+  EXPECT_EQ(std::string(p.Errors().Text()), std::string(255, 'x'));
+  p.Errors().RecordErrorf(0, "%s!", longText.c_str());
+  EXPECT_EQ(std::string(p.Errors().Text()), std::string(255, 'x'));
   // The members after lastError are untouched.
-  EXPECT_EQ(p.stateFlags, zdf::STATE_TRACE | zdf::STATE_CONFIGURED);
-  EXPECT_EQ(p.errorFlags, 0x40u);
+  EXPECT_EQ(p.GetLink().StateFlags(), zdf::STATE_TRACE | zdf::STATE_CONFIGURED);
+  EXPECT_EQ(p.Errors().Flags(), 0x40u);
 }
 
 TEST(ErrorState, SettingsOfAPortNotHeldCannotBeSavedOrRestored) {
   zdf::FiscalPrinter& p = ThePrinter();
   // Right after loading the handle is null, which no port call accepts.
-  EXPECT_EQ(p.SaveCommSettings(), 0);
-  EXPECT_EQ(p.errorFlags, 0xFFFFu);
-  EXPECT_STREQ(p.lastError, "Error: GetCommTimeouts() failed!");
-  p.portHandle = zdf::kInvalidPort;
-  EXPECT_EQ(p.SaveCommSettings(), 0);
-  EXPECT_STREQ(p.lastError, "Error: Invalid port handle");
-  p.RecordError(0, "");
-  EXPECT_EQ(p.RestoreCommSettings(), 0);
-  EXPECT_STREQ(p.lastError, "Error: Invalid port handle");
-  EXPECT_EQ(p.errorFlags, 0xFFFFu);
-  p.portHandle = zdf::kNullPort;
+  EXPECT_EQ(p.GetLink().Serial().SaveCommSettings(), 0);
+  EXPECT_EQ(p.Errors().Flags(), 0xFFFFu);
+  EXPECT_STREQ(p.Errors().Text(), "Error: GetCommTimeouts() failed!");
+  zdf::TestAccess::SetHandle(p.GetLink().Serial(), zdf::kInvalidPort);
+  EXPECT_EQ(p.GetLink().Serial().SaveCommSettings(), 0);
+  EXPECT_STREQ(p.Errors().Text(), "Error: Invalid port handle");
+  p.Errors().RecordError(0, "");
+  EXPECT_EQ(p.GetLink().Serial().RestoreCommSettings(), 0);
+  EXPECT_STREQ(p.Errors().Text(), "Error: Invalid port handle");
+  EXPECT_EQ(p.Errors().Flags(), 0xFFFFu);
+  zdf::TestAccess::SetHandle(p.GetLink().Serial(), zdf::kNullPort);
 }
 
 }  // namespace

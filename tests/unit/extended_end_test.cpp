@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "core/printer.h"
+#include "legacy/default_printer.h"
 #include "support/command_wire.h"
 #include "zorbikdf.h"
 
@@ -180,8 +180,8 @@ TEST_F(ExtendedEnd, TheLongestFrameIsWrittenWhole) {
 
 TEST(ExtendedEndWithoutLink, AFailedWriteReturnsZeroAndRecordsNothing) {
   EXPECT_EQ(XEnd{}(), 0);
-  EXPECT_EQ(zdf::ThePrinter().errorFlags, 0u);
-  EXPECT_STREQ(zdf::ThePrinter().lastError, "");
+  EXPECT_EQ(zdf::ThePrinter().Errors().Flags(), 0u);
+  EXPECT_STREQ(zdf::ThePrinter().Errors().Text(), "");
 }
 
 }  // namespace

@@ -4,8 +4,9 @@
 #include <cstring>
 #include <string>
 
-#include "core/printer.h"
+#include "legacy/default_printer.h"
 #include "protocol/frame.h"
+#include "protocol/reply_numbers.h"
 #include "support/pty_printer.h"
 
 using zdf::ThePrinter;
@@ -17,7 +18,7 @@ namespace {
 std::string Frame(const std::string& payload) {
   char frame[zdf::kFrameArea];
   std::uint32_t length = 0;
-  ThePrinter().BuildFrame(payload.c_str(), frame, &length);
+  zdf::BuildFrame(payload.c_str(), frame, &length);
   EXPECT_EQ(frame[length], '\0');
   return std::string(frame, length);
 }
@@ -64,25 +65,25 @@ TEST(SendCommand, RefusesAPayloadLongerThanTheFrameAreaWithoutWriting) {
   // No link is open: a payload that fits reaches WriteBlock and fails there;
   // one that does not fit is refused before any link call is made.
   std::string tooLong(zdf::kMaxPayload + 1, 'A');
-  EXPECT_EQ(ThePrinter().SendCommand(tooLong.c_str()), 0);
-  EXPECT_EQ(ThePrinter().errorFlags, 0u);
-  EXPECT_STREQ(ThePrinter().lastError, "");
+  EXPECT_EQ(zdf::SendCommand(ThePrinter().GetLink(), tooLong.c_str()), 0);
+  EXPECT_EQ(ThePrinter().Errors().Flags(), 0u);
+  EXPECT_STREQ(ThePrinter().Errors().Text(), "");
 }
 
 TEST(SendCommand, WritesTheLongestPayloadWholeAndNothingOfALongerOne) {
   zdf_test::PtyPrinter printer;
   zdf_test::TempConfigDir dir{zdf_test::DeviceSection(5, printer.SlavePath())};
-  ASSERT_EQ(ThePrinter().OpenPort(5), 1);
+  ASSERT_EQ(ThePrinter().GetLink().OpenPort(5), 1);
   std::string longest(zdf::kMaxPayload, 'L');
-  ASSERT_EQ(ThePrinter().SendCommand(longest.c_str()), 1);
+  ASSERT_EQ(zdf::SendCommand(ThePrinter().GetLink(), longest.c_str()), 1);
   EXPECT_EQ(Hex(printer.WaitReceived(zdf::kMaxPayload + 6)), Hex(Frame(longest)));
   printer.ClearReceived();
   // One byte more is refused before the link sees any of it.
   std::string tooLong(zdf::kMaxPayload + 1, 'L');
-  EXPECT_EQ(ThePrinter().SendCommand(tooLong.c_str()), 0);
+  EXPECT_EQ(zdf::SendCommand(ThePrinter().GetLink(), tooLong.c_str()), 0);
   EXPECT_EQ(printer.WaitReceived(1, 300), "");
-  EXPECT_EQ(ThePrinter().errorFlags, 0u) << ThePrinter().lastError;
-  ThePrinter().ClosePort();
+  EXPECT_EQ(ThePrinter().Errors().Flags(), 0u) << ThePrinter().Errors().Text();
+  ThePrinter().GetLink().Close();
 }
 
 struct ParseCase {
@@ -115,7 +116,7 @@ TEST(ParseReplyNumber, ReadsFieldsInSequence) {
   for (const ParseCase& c : cases) {
     std::uint16_t cursor = 0;
     for (int i = 0; i < c.calls; ++i) {
-      std::uint16_t v = ThePrinter().ParseReplyNumber(&cursor, c.text);
+      std::uint16_t v = zdf::ParseReplyNumber(&cursor, c.text);
       EXPECT_EQ(v, c.values[i]) << "text \"" << c.text << "\" call " << i;
       EXPECT_EQ(cursor, c.cursors[i]) << "text \"" << c.text << "\" call " << i;
     }
@@ -125,9 +126,9 @@ TEST(ParseReplyNumber, ReadsFieldsInSequence) {
 TEST(ParseReplyNumber, NeverStepsPastTheTerminatingZero) {
   const char text[] = "12";
   std::uint16_t cursor = 0;
-  EXPECT_EQ(ThePrinter().ParseReplyNumber(&cursor, text), 12);
+  EXPECT_EQ(zdf::ParseReplyNumber(&cursor, text), 12);
   EXPECT_EQ(cursor, 2);
-  EXPECT_EQ(ThePrinter().ParseReplyNumber(&cursor, text), 0xFFFF);
+  EXPECT_EQ(zdf::ParseReplyNumber(&cursor, text), 0xFFFF);
   EXPECT_EQ(cursor, 2);
 }
 

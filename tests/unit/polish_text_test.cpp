@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string>
 
-#include "core/printer.h"
+#include "legacy/default_printer.h"
 #include "support/pty_printer.h"
 #include "zorbikdf.h"
 
@@ -170,9 +170,9 @@ TEST(PolishText, NeedsNoLinkAndRecordsNothing) {
   DfMaz2Win(text);
   DfFillStr(text, 4, 0, '.', '#');
   EXPECT_EQ(Hex(text), Hex("\xB9x.#"));
-  EXPECT_EQ(zdf::ThePrinter().errorFlags, 0u);
-  EXPECT_STREQ(zdf::ThePrinter().lastError, "");
-  EXPECT_EQ(zdf::ThePrinter().portHandle, zdf::kNullPort);
+  EXPECT_EQ(zdf::ThePrinter().Errors().Flags(), 0u);
+  EXPECT_STREQ(zdf::ThePrinter().Errors().Text(), "");
+  EXPECT_EQ(zdf::ThePrinter().GetLink().Serial().Handle(), zdf::kNullPort);
 }
 
 }  // namespace

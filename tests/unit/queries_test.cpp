@@ -8,7 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "core/printer.h"
+#include "legacy/default_printer.h"
+#include "protocol/reply.h"
 #include "support/command_frame.h"
 #include "support/command_wire.h"
 #include "support/pty_printer.h"
@@ -70,7 +71,7 @@ TEST_F(Queries, ClockRepliesGiveTheDateWithItsCentury) {
     EXPECT_EQ(clock.at(5), 0) << "the reply carries no seconds";
     ExpectGuards(clock, c.fields);
   }
-  EXPECT_EQ(p.errorFlags, 0u) << p.lastError;
+  EXPECT_EQ(p.Errors().Flags(), 0u) << p.Errors().Text();
 }
 
 TEST_F(Queries, MalformedClockRepliesStopAtTheFirstMissingField) {
@@ -95,7 +96,7 @@ TEST_F(Queries, MalformedClockRepliesStopAtTheFirstMissingField) {
     for (int i = 0; i < 6; ++i) EXPECT_EQ(clock.at(i), c.expected[i]) << c.what << " field " << i;
     ExpectGuards(clock, c.what);
   }
-  EXPECT_EQ(p.errorFlags, 0u) << p.lastError;
+  EXPECT_EQ(p.Errors().Flags(), 0u) << p.Errors().Text();
 }
 
 // ---- The identity ----
@@ -141,7 +142,7 @@ TEST_F(Queries, IdentityTextsAreSplitAtTheFirstSlash) {
     EXPECT_EQ(std::string(id.text2), c.text2);
     ExpectGuards(id, c.body);
   }
-  EXPECT_EQ(p.errorFlags, 0u) << p.lastError;
+  EXPECT_EQ(p.Errors().Flags(), 0u) << p.Errors().Text();
 }
 
 TEST_F(Queries, MalformedIdentityRepliesGiveWhatCouldBeTakenAndZero) {
@@ -170,7 +171,7 @@ TEST_F(Queries, MalformedIdentityRepliesGiveWhatCouldBeTakenAndZero) {
     EXPECT_EQ(std::string(id.text2), c.text2) << c.what;
     ExpectGuards(id, c.what);
   }
-  EXPECT_EQ(p.errorFlags, 0u) << p.lastError;
+  EXPECT_EQ(p.Errors().Flags(), 0u) << p.Errors().Text();
 }
 
 // ---- The fiscal status ----
@@ -248,7 +249,7 @@ TEST_F(Queries, FiscalStatusIsDecodedWithExactHundredths) {
       EXPECT_EQ(s.finalText[i], static_cast<char>(kUntouched8)) << c.what << ": final text guard " << i;
     }
   }
-  EXPECT_EQ(p.errorFlags, 0u) << p.lastError;
+  EXPECT_EQ(p.Errors().Flags(), 0u) << p.Errors().Text();
 }
 
 TEST_F(Queries, MalformedFiscalStatusEndsAtTheFirstMissingElement) {
@@ -293,7 +294,7 @@ TEST_F(Queries, MalformedFiscalStatusEndsAtTheFirstMissingElement) {
     EXPECT_EQ(s.amounts1[1], kUntouched32) << c.what;
     EXPECT_EQ(s.amounts2[2], kUntouched32) << c.what;
   }
-  EXPECT_EQ(p.errorFlags, 0u) << p.lastError;
+  EXPECT_EQ(p.Errors().Flags(), 0u) << p.Errors().Text();
 }
 
 // ---- The error-handling mode ----
@@ -329,7 +330,7 @@ TEST_F(Queries, ErrorModesZeroAndOneReadNoReply) {
     EXPECT_EQ(after.at(0), 4);
     for (int i = 1; i < 6; i += 2) EXPECT_EQ(m.cells[i], kUntouchedChar);
   }
-  EXPECT_EQ(p.errorFlags, 0u) << p.lastError;
+  EXPECT_EQ(p.Errors().Flags(), 0u) << p.Errors().Text();
 }
 
 TEST_F(Queries, ErrorModeReplyGivesModeAndStatusCharacters) {
@@ -356,7 +357,7 @@ TEST_F(Queries, ErrorModeReplyGivesModeAndStatusCharacters) {
     for (int i = 0; i < 3; ++i) EXPECT_EQ(m.at(i), c.expected[i]) << Hex(c.reply) << " output " << i;
     for (int i = 1; i < 6; i += 2) EXPECT_EQ(m.cells[i], kUntouchedChar);
   }
-  EXPECT_EQ(p.errorFlags, 0u) << p.lastError;
+  EXPECT_EQ(p.Errors().Flags(), 0u) << p.Errors().Text();
 }
 
 TEST_F(Queries, StatusFramesAreDecodedWithinTheReply) {
@@ -388,7 +389,7 @@ TEST_F(Queries, StatusFramesAreDecodedWithinTheReply) {
     for (int i = 1; i < 6; i += 2) EXPECT_EQ(m.cells[i], kUntouchedChar) << c.what;
   }
   EXPECT_EQ(Hex(printer.Received()), "") << "the status frame is read without a request";
-  EXPECT_EQ(p.errorFlags, 0u) << p.lastError;
+  EXPECT_EQ(p.Errors().Flags(), 0u) << p.Errors().Text();
 }
 
 // ---- Failures of the link ----
@@ -419,7 +420,7 @@ TEST_F(Queries, NoReplyEndsEveryQueryWithZero) {
   EXPECT_EQ(m.at(0), 2);
   EXPECT_EQ(DfSErSts(&m.at(0), &m.at(1), &m.at(2)), 0);
   EXPECT_EQ(m.at(0), 2);
-  EXPECT_EQ(p.errorFlags, 0x40u);
+  EXPECT_EQ(p.Errors().Flags(), 0x40u);
 }
 
 TEST(QueriesWithoutALink, FailAtTheirFirstAccessToTheLink) {

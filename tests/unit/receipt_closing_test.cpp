@@ -4,7 +4,7 @@
 #include <functional>
 #include <string>
 
-#include "core/printer.h"
+#include "legacy/default_printer.h"
 #include "support/command_wire.h"
 #include "zorbikdf.h"
 
@@ -124,8 +124,8 @@ TEST(ReceiptClosingWithoutLink, AFailedWriteReturnsZeroAndRecordsNothing) {
   EXPECT_EQ(DfTrsExitOkStd(1, "K1", 1000, 700), 0);
   EXPECT_EQ(DfTrsExitOkExt(1, 2, 0, "K1", "LINE 1", "LINE 2", nullptr, 1000, 700), 0);
   EXPECT_EQ(DfTrsExitOkFull(1, 1, 0, 1, 0, "K1", "LINE 1", nullptr, nullptr, 1000, 700, 50), 0);
-  EXPECT_EQ(zdf::ThePrinter().errorFlags, 0u);
-  EXPECT_STREQ(zdf::ThePrinter().lastError, "");
+  EXPECT_EQ(zdf::ThePrinter().Errors().Flags(), 0u);
+  EXPECT_STREQ(zdf::ThePrinter().Errors().Text(), "");
 }
 
 }  // namespace

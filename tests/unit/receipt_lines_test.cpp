@@ -4,7 +4,7 @@
 #include <functional>
 #include <string>
 
-#include "core/printer.h"
+#include "legacy/default_printer.h"
 #include "support/command_wire.h"
 #include "zorbikdf.h"
 
@@ -84,8 +84,8 @@ TEST(ReceiptLinesWithoutLink, AFailedWriteReturnsZeroAndRecordsNothing) {
   EXPECT_EQ(DfTrsHdr(3, 2, "LINE 1", "LINE 2", nullptr), 0);
   EXPECT_EQ(DfTrsLnSmp(1, "BREAD", "2", 'A', 350, 700), 0);
   EXPECT_EQ(DfTrsLnExt(1, 1, "BREAD", "2", 'A', 350, 700, 50), 0);
-  EXPECT_EQ(zdf::ThePrinter().errorFlags, 0u);
-  EXPECT_STREQ(zdf::ThePrinter().lastError, "");
+  EXPECT_EQ(zdf::ThePrinter().Errors().Flags(), 0u);
+  EXPECT_STREQ(zdf::ThePrinter().Errors().Text(), "");
 }
 
 }  // namespace

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "core/printer.h"
+#include "legacy/default_printer.h"
 #include "support/command_frame.h"
 #include "support/command_wire.h"
 #include "support/pty_printer.h"
@@ -44,7 +44,7 @@ TEST_F(Reports, DatesAreSentAsTheirLowBytesCutToTwoDigits) {
       {"period year 100", [] { return DfFskRep(100, 123, 200, 100, 12, 131, 0); }, "100;12;20;10;12;13;0#o"},
       {"days of 0 pass", [] { return DfFskRep(4, 1, 0, 4, 2, 0x100, 0); }, "4;1;0;4;2;0;0#o"},
   });
-  EXPECT_EQ(ThePrinter().errorFlags, 0u) << ThePrinter().lastError;
+  EXPECT_EQ(ThePrinter().Errors().Flags(), 0u) << ThePrinter().Errors().Text();
 }
 
 TEST_F(Reports, OnlyAKindOfOneAsksForTheFirstKind) {
@@ -74,8 +74,8 @@ TEST_F(Reports, DatesOutOfRangeAreRefusedWithNothingRecorded) {
       {"year2 101", [] { return DfFskRep(4, 1, 1, 101, 1, 1, 0); }, ""},
       {"month2 0", [] { return DfFskRep(4, 1, 1, 4, 0x200, 1, 0); }, ""},
   });
-  EXPECT_EQ(ThePrinter().errorFlags, 0u);
-  EXPECT_STREQ(ThePrinter().lastError, "");
+  EXPECT_EQ(ThePrinter().Errors().Flags(), 0u);
+  EXPECT_STREQ(ThePrinter().Errors().Text(), "");
 }
 
 TEST_F(Reports, TheShiftReportCutsItsTexts) {
@@ -98,11 +98,11 @@ TEST_F(Reports, TheLineReportSendsBothTextsWhole) {
       {"122 characters", [&] { return DfDBRepTest(a61.c_str(), b61.c_str()); }, "1#b" + a61 + "\r" + b61 + "/"},
       {"close", [] { return DfDBRepEnd(); }, "2#b"},
   });
-  EXPECT_EQ(ThePrinter().errorFlags, 0u);
+  EXPECT_EQ(ThePrinter().Errors().Flags(), 0u);
 }
 
 TEST_F(Reports, ALineLongerThanTheBufferIsRefusedAndRecorded) {
-  ThePrinter().errorFlags = 0x40;
+  ThePrinter().Errors().AddFlags(0x40);
   const std::string a61(61, 'a');
   const std::string b62(62, 'b');
   const std::string c200(200, 'c');
@@ -111,8 +111,8 @@ TEST_F(Reports, ALineLongerThanTheBufferIsRefusedAndRecorded) {
       {"first alone", [&] { return DfDBRepTest(c200.c_str(), ""); }, ""},
       {"second alone", [&] { return DfDBRepTest("", c200.c_str()); }, ""},
   });
-  EXPECT_EQ(ThePrinter().errorFlags, 0x50u) << "the refusal adds its value";
-  EXPECT_STREQ(ThePrinter().lastError, "DBRepTest(): payload too long");
+  EXPECT_EQ(ThePrinter().Errors().Flags(), 0x50u) << "the refusal adds its value";
+  EXPECT_STREQ(ThePrinter().Errors().Text(), "DBRepTest(): payload too long");
 }
 
 TEST(ReportsWithoutLink, AFailedWriteReturnsZeroAndRecordsNothing) {
@@ -123,8 +123,8 @@ TEST(ReportsWithoutLink, AFailedWriteReturnsZeroAndRecordsNothing) {
   EXPECT_EQ(DfDBRepStart(), 0);
   EXPECT_EQ(DfDBRepTest("CHLEB", "3.50"), 0);
   EXPECT_EQ(DfDBRepEnd(), 0);
-  EXPECT_EQ(ThePrinter().errorFlags, 0u);
-  EXPECT_STREQ(ThePrinter().lastError, "");
+  EXPECT_EQ(ThePrinter().Errors().Flags(), 0u);
+  EXPECT_STREQ(ThePrinter().Errors().Text(), "");
 }
 
 }  // namespace

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "core/printer.h"
+#include "legacy/default_printer.h"
 #include "support/command_wire.h"
 #include "support/pty_printer.h"
 #include "zorbikdf.h"
@@ -16,7 +16,7 @@ TEST(Sale, FramesReachThePrinterInOrderAndEachIsConfirmed) {
   zdf_test::PtyPrinter printer;
   zdf_test::TempConfigDir dir{zdf_test::DeviceSection(5, printer.SlavePath())};
   printer.Answer("\x1BP0#s\x1B\\", "\x1BP1;0;0;0;0;0;0;0;1/0/0/0/\x1B\\");
-  ASSERT_EQ(DfConnect(5), 1) << zdf::ThePrinter().lastError;
+  ASSERT_EQ(DfConnect(5), 1) << zdf::ThePrinter().Errors().Text();
   ASSERT_EQ(DfSetRTimeouts(300, 0), 1);
   printer.ClearReceived();
 
@@ -45,7 +45,7 @@ TEST(Sale, FramesReachThePrinterInOrderAndEachIsConfirmed) {
   std::string expected;
   for (const std::string& f : frames) expected += f + "\x05";
   EXPECT_FRAME(printer.WaitReceived(expected.size()), expected, "the whole sale");
-  EXPECT_EQ(zdf::ThePrinter().errorFlags, 0u) << zdf::ThePrinter().lastError;
+  EXPECT_EQ(zdf::ThePrinter().Errors().Flags(), 0u) << zdf::ThePrinter().Errors().Text();
   EXPECT_EQ(DfDisconnect(), 1);
 }
 

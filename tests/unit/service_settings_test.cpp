@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "core/printer.h"
+#include "legacy/default_printer.h"
 #include "support/command_frame.h"
 #include "support/command_wire.h"
 #include "support/pty_printer.h"
@@ -78,8 +78,8 @@ TEST_F(ServiceSettings, MoreThanSevenRatesSendNothingAndRecordNothing) {
     std::string marker = Framed("0#x");
     EXPECT_EQ(Hex(printer.WaitReceived(marker.size())), Hex(marker)) << count << ": nothing before the marker";
   }
-  EXPECT_EQ(p.errorFlags, 0u);
-  EXPECT_STREQ(p.lastError, "");
+  EXPECT_EQ(p.Errors().Flags(), 0u);
+  EXPECT_STREQ(p.Errors().Text(), "");
 }
 
 }  // namespace

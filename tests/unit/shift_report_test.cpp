@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "core/printer.h"
+#include "legacy/default_printer.h"
 #include "support/command_frame.h"
 #include "support/pty_printer.h"
 #include "zorbikdf.h"
@@ -70,7 +70,7 @@ const std::string kAllZero = "0;0;0#f" + std::string(20, '\r') + Repeat("0/", 23
 
 class ShiftReportTest : public ::testing::Test {
  protected:
-  void SetUp() override { ASSERT_EQ(ThePrinter().OpenPort(kPort), 1) << ThePrinter().lastError; }
+  void SetUp() override { ASSERT_EQ(ThePrinter().GetLink().OpenPort(kPort), 1) << ThePrinter().Errors().Text(); }
 
   void ExpectSent(const std::vector<Case>& cases) {
     for (const Case& c : cases) {
@@ -80,7 +80,7 @@ class ShiftReportTest : public ::testing::Test {
       EXPECT_EQ(report.Send(), 1) << c.name;
       EXPECT_EQ(Hex(printer.WaitReceived(c.frame.size())), Hex(c.frame)) << c.name;
     }
-    EXPECT_EQ(ThePrinter().errorFlags, 0u) << ThePrinter().lastError;
+    EXPECT_EQ(ThePrinter().Errors().Flags(), 0u) << ThePrinter().Errors().Text();
   }
 
   // Unreadable input: 0, nothing written, errorFlags assigned exactly 0x10,
@@ -89,11 +89,10 @@ class ShiftReportTest : public ::testing::Test {
     for (const Case& c : cases) {
       ShiftReport report;
       c.arrange(report);
-      ThePrinter().errorFlags = 0x61;
-      std::strcpy(ThePrinter().lastError, "earlier failure");
+      ThePrinter().Errors().RecordError(0x61, "earlier failure");
       EXPECT_EQ(report.Send(), 0) << c.name;
-      EXPECT_EQ(ThePrinter().errorFlags, 0x10u) << c.name;
-      EXPECT_STREQ(ThePrinter().lastError, "earlier failure") << c.name;
+      EXPECT_EQ(ThePrinter().Errors().Flags(), 0x10u) << c.name;
+      EXPECT_STREQ(ThePrinter().Errors().Text(), "earlier failure") << c.name;
     }
     EXPECT_EQ(Hex(printer.WaitReceived(1, 200)), "");
   }
@@ -229,13 +228,13 @@ TEST_F(ShiftReportTest, AFrameOver1023BytesIsRefused) {
   ASSERT_EQ(printer.Received().size(), 1023u);
 
   printer.ClearReceived();
-  ThePrinter().errorFlags = 0x40;
+  ThePrinter().Errors().AddFlags(0x40);
   ShiftReport report;
   report.counts[0] = 1;
   report.lines[0] = over.c_str();
   EXPECT_EQ(report.Send(), 0);
-  EXPECT_EQ(ThePrinter().errorFlags, 0x50u) << "the refusal adds its value";
-  EXPECT_STREQ(ThePrinter().lastError, "CshRepExt(): frame too long");
+  EXPECT_EQ(ThePrinter().Errors().Flags(), 0x50u) << "the refusal adds its value";
+  EXPECT_STREQ(ThePrinter().Errors().Text(), "CshRepExt(): frame too long");
 
   // Lines that alone make several frames' worth are refused just the same.
   const std::string huge(5000, 'H');
@@ -248,11 +247,11 @@ TEST_F(ShiftReportTest, AFrameOver1023BytesIsRefused) {
 
 // A write that fails is not unreadable input: nothing is assigned.
 TEST(ShiftReportWithoutLink, AFailedWriteReturnsZeroAndKeepsTheFlags) {
-  ThePrinter().errorFlags = 0x40;
+  ThePrinter().Errors().AddFlags(0x40);
   ShiftReport report;
   EXPECT_EQ(report.Send(), 0);
-  EXPECT_EQ(ThePrinter().errorFlags, 0x40u);
-  EXPECT_STREQ(ThePrinter().lastError, "");
+  EXPECT_EQ(ThePrinter().Errors().Flags(), 0x40u);
+  EXPECT_STREQ(ThePrinter().Errors().Text(), "");
 }
 
 }  // namespace

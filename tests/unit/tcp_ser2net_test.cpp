@@ -5,7 +5,9 @@
 
 #include <string>
 
-#include "core/printer.h"
+#include "legacy/default_printer.h"
+#include "protocol/frame.h"
+#include "protocol/reply.h"
 #include "support/pty_printer.h"
 #include "support/tcp_peer.h"
 #include "zorbikdf.h"
@@ -44,13 +46,13 @@ TEST(Ser2NetLink, CarriesAReceiptToTheLineAndReconnectsAfterTheServerRestarts) {
   printer.Answer(kStatusQuery, kStatusReply);
   printer.Answer(kHeader + kLine + kLineWithDiscount + kClosing + kEnq, kStatusByte);
 
-  ASSERT_EQ(DfConnect(kPort), 1) << ThePrinter().lastError;
-  EXPECT_EQ(ThePrinter().isRemote, 1u);
+  ASSERT_EQ(DfConnect(kPort), 1) << ThePrinter().Errors().Text();
+  EXPECT_TRUE(ThePrinter().GetLink().IsRemote());
   EXPECT_EQ(DfTrsHdr(3, 2, "LINE 1", "LINE 2", nullptr), 1);
   EXPECT_EQ(DfTrsLnSmp(1, "BREAD", "2", 'A', 350, 700), 1);
   EXPECT_EQ(DfTrsLnExt(1, 1, "BREAD", "2", 'A', 350, 700, 50), 1);
   EXPECT_EQ(DfTrsExitOkFull(1, 1, 0, 1, 0, "K1", "LINE 1", nullptr, nullptr, 1000, 700, 50), 1);
-  EXPECT_EQ(DfLastCmdOk(), 1) << ThePrinter().lastError;
+  EXPECT_EQ(DfLastCmdOk(), 1) << ThePrinter().Errors().Text();
   const std::string wire = std::string("\x18") + "\x1bP0$e8E\x1b\\" + kStatusQuery + kHeader + kLine +
                            kLineWithDiscount + kClosing + kEnq;
   EXPECT_EQ(Hex(printer.WaitReceived(wire.size())), Hex(wire));
@@ -63,13 +65,13 @@ TEST(Ser2NetLink, CarriesAReceiptToTheLineAndReconnectsAfterTheServerRestarts) {
   printer.ClearReceived();
   printer.Answer(kBareHeader + kEnq, kStatusByte);
 
-  EXPECT_EQ(DfTrsHdr(3, 0, nullptr, nullptr, nullptr), 1) << ThePrinter().lastError;
-  EXPECT_EQ(DfLastCmdOk(), 1) << ThePrinter().lastError;
+  EXPECT_EQ(DfTrsHdr(3, 0, nullptr, nullptr, nullptr), 1) << ThePrinter().Errors().Text();
+  EXPECT_EQ(DfLastCmdOk(), 1) << ThePrinter().Errors().Text();
   EXPECT_EQ(Hex(printer.WaitReceived(kBareHeader.size() + 1)), Hex(kBareHeader + kEnq));
-  EXPECT_EQ(ThePrinter().errorFlags, 0u) << ThePrinter().lastError;
+  EXPECT_EQ(ThePrinter().Errors().Flags(), 0u) << ThePrinter().Errors().Text();
   EXPECT_EQ(DfDisconnect(), 1);
   EXPECT_EQ(DfDisconnect(), 1);
-  EXPECT_EQ(ThePrinter().stateFlags & zdf::STATE_OPEN, 0u);
+  EXPECT_EQ(ThePrinter().GetLink().StateFlags() & zdf::STATE_OPEN, 0u);
 }
 
 }  // namespace

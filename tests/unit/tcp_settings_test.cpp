@@ -11,7 +11,7 @@
 
 #include <arpa/inet.h>
 
-#include "core/printer.h"
+#include "legacy/default_printer.h"
 #include "link/remote_settings.h"
 #include "link/wait_time.h"
 #include "support/pty_printer.h"
@@ -66,7 +66,7 @@ TEST(RemoteSettings, AcceptsOnlyTcpPortsFrom1024To65535) {
   for (const Case& c : cases) {
     TempConfigDir dir(std::string("[COM3]\nRemRdTimeout=123\n") + c.line + "\n");
     zdf::RemoteSettings s;
-    std::memset(&s, 0, sizeof s);
+    s.readTimeout = 0;
     EXPECT_EQ(zdf::ReadRemoteSettings("COM3", &s), c.accepted) << c.line;
     if (c.accepted) {
       EXPECT_EQ(s.port, c.port) << c.line;
@@ -83,7 +83,7 @@ TEST(RemoteSettings, CutsTheHostTo95Characters) {
   for (int i = 0; longHost.size() < 200; ++i) longHost += static_cast<char>('a' + i % 26);
   TempConfigDir dir("[COM3]\nRemComTCPPort=4001\nRemComHost=" + longHost + "\n");
   zdf::RemoteSettings s;
-  std::memset(&s, 'x', sizeof s);
+  std::memset(s.host, 'x', sizeof s.host);
   ASSERT_TRUE(zdf::ReadRemoteSettings("COM3", &s));
   EXPECT_EQ(std::string(s.host), longHost.substr(0, 95));
 
@@ -117,19 +117,19 @@ TEST(RemoteOpen, ReachesTheServerByNameWithTheConfiguredTimeOuts) {
   TcpPeer peer;
   TempConfigDir dir("[COMMON]\nRemRdTimeout=3000\n" + RemoteSection(peer.Port(), "localhost"));
   zdf::FiscalPrinter& p = ThePrinter();
-  ASSERT_EQ(p.OpenPort(7), 1);
+  ASSERT_EQ(p.GetLink().OpenPort(7), 1);
   EXPECT_TRUE(peer.WaitConnections(1));
-  EXPECT_EQ(p.isRemote, 1u);
-  EXPECT_NE(p.stateFlags & zdf::STATE_OPEN, 0u);
-  EXPECT_EQ(p.remoteReadTimeout, 3000);
-  EXPECT_EQ(p.remoteWriteTimeout, 5000);
-  EXPECT_EQ(p.remoteAddress.family, AF_INET);
-  EXPECT_EQ(p.remoteAddress.portNetworkOrder, htons(static_cast<uint16_t>(peer.Port())));
-  EXPECT_EQ(p.remoteAddress.addressNetworkOrder, htonl(INADDR_LOOPBACK));
-  for (std::uint8_t zero : p.remoteAddress.zero) EXPECT_EQ(zero, 0);
-  EXPECT_EQ(p.errorFlags, 0u);
-  EXPECT_STREQ(p.lastError, "");
-  EXPECT_EQ(p.ClosePort(), 1);
+  EXPECT_TRUE(p.GetLink().IsRemote());
+  EXPECT_NE(p.GetLink().StateFlags() & zdf::STATE_OPEN, 0u);
+  EXPECT_EQ(p.GetLink().Tcp().ReadTimeout(), 3000);
+  EXPECT_EQ(p.GetLink().Tcp().WriteTimeout(), 5000);
+  EXPECT_EQ(p.GetLink().Tcp().Address().family, AF_INET);
+  EXPECT_EQ(p.GetLink().Tcp().Address().portNetworkOrder, htons(static_cast<uint16_t>(peer.Port())));
+  EXPECT_EQ(p.GetLink().Tcp().Address().addressNetworkOrder, htonl(INADDR_LOOPBACK));
+  for (std::uint8_t zero : p.GetLink().Tcp().Address().zero) EXPECT_EQ(zero, 0);
+  EXPECT_EQ(p.Errors().Flags(), 0u);
+  EXPECT_STREQ(p.Errors().Text(), "");
+  EXPECT_EQ(p.GetLink().Close(), 1);
 }
 
 TEST(RemoteOpen, FailsSilentlyOnAPortOutOfRangeOrAHostThatIsNeither) {
@@ -146,13 +146,13 @@ TEST(RemoteOpen, FailsSilentlyOnAPortOutOfRangeOrAHostThatIsNeither) {
   zdf::FiscalPrinter& p = ThePrinter();
   for (const std::string& section : sections) {
     TempConfigDir dir(section);
-    EXPECT_EQ(p.OpenPort(7), 0) << section;
-    EXPECT_EQ(p.isRemote, 1u) << section;
-    EXPECT_EQ(p.stateFlags & zdf::STATE_OPEN, 0u) << section;
-    EXPECT_EQ(p.socketHandle, 0) << section;
-    EXPECT_EQ(p.errorFlags, 0u) << section;
-    EXPECT_STREQ(p.lastError, "") << section;
-    EXPECT_EQ(p.ClosePort(), 1) << section;
+    EXPECT_EQ(p.GetLink().OpenPort(7), 0) << section;
+    EXPECT_TRUE(p.GetLink().IsRemote()) << section;
+    EXPECT_EQ(p.GetLink().StateFlags() & zdf::STATE_OPEN, 0u) << section;
+    EXPECT_EQ(p.GetLink().Tcp().Socket(), 0) << section;
+    EXPECT_EQ(p.Errors().Flags(), 0u) << section;
+    EXPECT_STREQ(p.Errors().Text(), "") << section;
+    EXPECT_EQ(p.GetLink().Close(), 1) << section;
   }
   EXPECT_EQ(peer.Connections(), 0);
 }
@@ -161,22 +161,22 @@ TEST(RemoteOpen, NegativeReadTimeOutMeansAnImmediateTimeOut) {
   TcpPeer peer;
   TempConfigDir dir(RemoteSection(peer.Port(), "127.0.0.1", "RemRdTimeout=-250\n"));
   zdf::FiscalPrinter& p = ThePrinter();
-  ASSERT_EQ(p.OpenPort(7), 1);
-  EXPECT_EQ(p.remoteReadTimeout, -250);
+  ASSERT_EQ(p.GetLink().OpenPort(7), 1);
+  EXPECT_EQ(p.GetLink().Tcp().ReadTimeout(), -250);
   std::uint8_t byte = 0;
   auto start = std::chrono::steady_clock::now();
-  EXPECT_EQ(p.ReadByte(&byte), 0);
+  EXPECT_EQ(p.GetLink().ReadByte(&byte), 0);
   auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
   EXPECT_LT(ms, 100);
-  EXPECT_EQ(p.errorFlags, 0x40u);
-  EXPECT_STREQ(p.lastError, "Error: ReadByte() . . .\nPossible timeout.");
+  EXPECT_EQ(p.Errors().Flags(), 0x40u);
+  EXPECT_STREQ(p.Errors().Text(), "Error: ReadByte() . . .\nPossible timeout.");
   // A byte already there is still read at once.
   ASSERT_TRUE(peer.WaitConnections(1));
   peer.Send("Z");
   std::this_thread::sleep_for(std::chrono::milliseconds(200));
-  EXPECT_EQ(p.ReadByte(&byte), 1);
+  EXPECT_EQ(p.GetLink().ReadByte(&byte), 1);
   EXPECT_EQ(byte, 'Z');
-  EXPECT_EQ(p.ClosePort(), 1);
+  EXPECT_EQ(p.GetLink().Close(), 1);
 }
 
 }  // namespace

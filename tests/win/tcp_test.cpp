@@ -10,7 +10,10 @@
 #include <cstring>
 #include <string>
 
-#include "core/printer.h"
+#include "../support/test_access.h"
+#include "legacy/default_printer.h"
+#include "protocol/frame.h"
+#include "protocol/reply.h"
 #include "zorbikdf.h"
 
 namespace {
@@ -283,23 +286,22 @@ zdf::FiscalPrinter& P() { return zdf::ThePrinter(); }
 
 void Begin(const char* name) {
   scenario = name;
-  P().errorFlags = 0;
-  P().lastError[0] = '\0';
+  zdf::TestAccess::Clear(P().Errors());
 }
 
 std::string Frame(const char* payload) {
   char frame[zdf::kFrameArea];
   std::uint32_t length = 0;
-  P().BuildFrame(payload, frame, &length);
+  zdf::BuildFrame(payload, frame, &length);
   return std::string(frame, length);
 }
 
-int Write(const std::string& bytes) { return P().WriteBlock(bytes.data(), static_cast<std::uint32_t>(bytes.size())); }
+int Write(const std::string& bytes) { return P().GetLink().WriteBlock(bytes.data(), static_cast<std::uint32_t>(bytes.size())); }
 
 std::string ReadReply() {
   std::uint8_t buffer[128];
-  std::int32_t n = P().ReadFrame(buffer, 120);
-  if (n < 0) return std::string("read failed: ") + P().lastError;
+  std::int32_t n = zdf::ReadFrame(P().GetLink(), buffer, 120);
+  if (n < 0) return std::string("read failed: ") + P().Errors().Text();
   return std::string(reinterpret_cast<char*>(buffer), static_cast<std::size_t>(n));
 }
 
@@ -312,18 +314,18 @@ void FrameAndReply() {
   Peer peer(Peer::Options{});
   WriteIni(peer.Port(), "RemRdTimeout=2000\r\n");
   peer.Answer(Frame("#s"), kStatus);
-  Check(P().OpenPort(3) == 1, "opens");
-  Check(P().isRemote == 1 && (P().stateFlags & zdf::STATE_OPEN) != 0, "remote and open");
-  Check(P().SendCommand("#s") == 1, "command written");
+  Check(P().GetLink().OpenPort(3) == 1, "opens");
+  Check(P().GetLink().IsRemote() && (P().GetLink().StateFlags() & zdf::STATE_OPEN) != 0, "remote and open");
+  Check(zdf::SendCommand(P().GetLink(), "#s") == 1, "command written");
   CheckBytes(ReadReply(), kStatus, "reply read");
   CheckBytes(peer.Received(0), Frame("#s"), "frame received");
   std::string block;
   for (int i = 0; i < 256; ++i) block.push_back(static_cast<char>(i));
   Check(Write(block) == 1, "block written");
   CheckBytes(peer.WaitReceived(0, Frame("#s").size() + 256).substr(Frame("#s").size()), block, "every byte value");
-  Check(P().errorFlags == 0, "nothing recorded");
-  CheckText(P().lastError, "", "no message");
-  Check(P().ClosePort() == 1, "closes");
+  Check(P().Errors().Flags() == 0, "nothing recorded");
+  CheckText(P().Errors().Text(), "", "no message");
+  Check(P().GetLink().Close() == 1, "closes");
   Check(peer.WaitClosedByClient(0), "server sees the close");
 }
 
@@ -331,34 +333,34 @@ void DrainBeforeWrite() {
   Begin("unread input thrown away before a write");
   Peer peer(Peer::Options{});
   WriteIni(peer.Port(), "RemRdTimeout=2000\r\n");
-  Check(P().OpenPort(3) == 1, "opens");
+  Check(P().GetLink().OpenPort(3) == 1, "opens");
   Check(peer.WaitConnections(1), "connected");
   peer.Send(std::string(5000, 'S') + "\x1b\\");
   Sleep(200);
   peer.Answer("ask", "fresh\x1b\\");
   Check(Write("ask") == 1, "written");
   CheckBytes(ReadReply(), "fresh\x1b\\", "only the answer is read");
-  Check(P().ClosePort() == 1, "closes");
+  Check(P().GetLink().Close() == 1, "closes");
 }
 
 void ServerClosesThenWriteReconnects() {
   Begin("server closes, next write reconnects");
   Peer peer(Peer::Options{});
   WriteIni(peer.Port(), "RemRdTimeout=2000\r\n");
-  Check(P().OpenPort(3) == 1, "opens");
+  Check(P().GetLink().OpenPort(3) == 1, "opens");
   Check(peer.WaitConnections(1), "connected");
   peer.CloseNewest();
   std::uint8_t byte;
-  Check(P().ReadByte(&byte) == 0, "read fails");
-  Check(P().errorFlags == 0x40, "read failure bit");
-  CheckText(P().lastError, "Error: ReadByte() . . .\nError number: (0).", "read message");
+  Check(P().GetLink().ReadByte(&byte) == 0, "read fails");
+  Check(P().Errors().Flags() == 0x40, "read failure bit");
+  CheckText(P().Errors().Text(), "Error: ReadByte() . . .\nError number: (0).", "read message");
   const std::string block = Frame("$h");
   Check(Write(block) == 1, "write reconnects");
   Check(peer.WaitConnections(2), "second connection");
   CheckBytes(peer.WaitReceived(1, block.size()), block, "whole block on the new connection");
   CheckBytes(peer.Received(0), "", "nothing on the old one");
   Check(peer.WaitClosedByClient(0), "old connection closed");
-  Check(P().ClosePort() == 1, "closes");
+  Check(P().GetLink().Close() == 1, "closes");
 }
 
 void FailedSendReconnects() {
@@ -367,19 +369,19 @@ void FailedSendReconnects() {
   options.reading = false;
   Peer peer(options);
   WriteIni(peer.Port());
-  Check(P().OpenPort(3) == 1, "opens");
+  Check(P().GetLink().OpenPort(3) == 1, "opens");
   Check(peer.WaitConnections(1), "connected");
-  Check(shutdown(static_cast<SOCKET>(P().socketHandle), SD_SEND) == 0, "sending side shut");
+  Check(shutdown(static_cast<SOCKET>(P().GetLink().Tcp().Socket()), SD_SEND) == 0, "sending side shut");
   const std::string block = Frame("$l") + Frame("$e");
   Check(Write(block) == 1, "written after reconnecting");
-  CheckText(P().lastError, "", "no message");
+  CheckText(P().Errors().Text(), "", "no message");
   Check(peer.WaitConnections(2), "second connection");
   peer.ResumeReading();
   CheckBytes(peer.WaitReceived(1, block.size()), block, "block on the new connection");
   Sleep(100);
   Check(peer.Received(1).size() == block.size(), "sent once");
   CheckBytes(peer.Received(0), "", "nothing on the old one");
-  Check(P().ClosePort() == 1, "closes");
+  Check(P().GetLink().Close() == 1, "closes");
 }
 
 void PartialWriteTimesOut() {
@@ -389,7 +391,7 @@ void PartialWriteTimesOut() {
   options.reading = false;
   Peer peer(options);
   WriteIni(peer.Port(), "RemWrTimeout=300\r\n");
-  Check(P().OpenPort(3) == 1, "opens");
+  Check(P().GetLink().OpenPort(3) == 1, "opens");
   std::string block(16u << 20, '\0');
   for (std::size_t i = 0; i < block.size(); ++i) block[i] = static_cast<char>('A' + i % 23);
   ULONGLONG start = GetTickCount64();
@@ -397,32 +399,32 @@ void PartialWriteTimesOut() {
   ULONGLONG ms = GetTickCount64() - start;
   Check(ms >= 250 && ms < 2500, "within two waits of the write time-out");
   long sent = -1;
-  Check(std::sscanf(P().lastError, "Probable Write Timeout: Total of %ld bytes sent", &sent) == 1, "message");
-  CheckText(P().lastError, "Probable Write Timeout: Total of " + std::to_string(sent) + " bytes sent", "message text");
+  Check(std::sscanf(P().Errors().Text(), "Probable Write Timeout: Total of %ld bytes sent", &sent) == 1, "message");
+  CheckText(P().Errors().Text(), "Probable Write Timeout: Total of " + std::to_string(sent) + " bytes sent", "message text");
   Check(sent > 0 && sent < static_cast<long>(block.size()), "part of the block");
-  Check(P().errorFlags == 0, "no bit");
+  Check(P().Errors().Flags() == 0, "no bit");
   peer.ResumeReading();
   peer.WaitReceived(0, static_cast<std::size_t>(sent), 10000);
   Sleep(200);
   Check(peer.Received(0).size() == static_cast<std::size_t>(sent), "the count is what arrived");
-  Check(P().ClosePort() == 1, "closes");
+  Check(P().GetLink().Close() == 1, "closes");
 }
 
 void SilentServerTimesOut() {
   Begin("a server that never answers");
   Peer peer(Peer::Options{});
   WriteIni(peer.Port(), "RemRdTimeout=1500\r\n");
-  Check(P().OpenPort(3) == 1, "opens");
-  Check(P().remoteReadTimeout == 1500 && P().remoteWriteTimeout == 5000, "time-outs from the file");
+  Check(P().GetLink().OpenPort(3) == 1, "opens");
+  Check(P().GetLink().Tcp().ReadTimeout() == 1500 && P().GetLink().Tcp().WriteTimeout() == 5000, "time-outs from the file");
   std::uint8_t byte;
   ULONGLONG start = GetTickCount64();
-  Check(P().ReadByte(&byte) == 0, "read fails");
+  Check(P().GetLink().ReadByte(&byte) == 0, "read fails");
   ULONGLONG ms = GetTickCount64() - start;
   if (ms < 1450 || ms > 2500) std::printf("  waited %llu ms\n", ms);
   Check(ms >= 1450 && ms <= 2500, "waits one and a half seconds");
-  Check(P().errorFlags == 0x40, "read failure bit");
-  CheckText(P().lastError, "Error: ReadByte() . . .\nPossible timeout.", "time-out message");
-  Check(P().ClosePort() == 1, "closes");
+  Check(P().Errors().Flags() == 0x40, "read failure bit");
+  CheckText(P().Errors().Text(), "Error: ReadByte() . . .\nPossible timeout.", "time-out message");
+  Check(P().GetLink().Close() == 1, "closes");
 }
 
 // Our own use of Winsock must survive the library's clean-ups: one per use.
@@ -442,30 +444,30 @@ void RefusedAndDoubleDisconnect() {
   getsockname(bound, reinterpret_cast<sockaddr*>(&a), &length);
   WriteIni(ntohs(a.sin_port));
   Check(DfConnect(3) == 0, "connect fails");
-  Check(P().isRemote == 1, "still remote");
-  Check((P().stateFlags & zdf::STATE_OPEN) == 0, "not open");
-  Check(P().errorFlags == 0, "silent: no bit");
-  CheckText(P().lastError, "", "silent: no message");
+  Check(P().GetLink().IsRemote(), "still remote");
+  Check((P().GetLink().StateFlags() & zdf::STATE_OPEN) == 0, "not open");
+  Check(P().Errors().Flags() == 0, "silent: no bit");
+  CheckText(P().Errors().Text(), "", "silent: no message");
   Check(DfDisconnect() == 1, "disconnect after a failed connect");
   Check(DfDisconnect() == 1, "second disconnect");
   Check(OwnWinsockAlive(), "no extra clean-up");
   std::uint8_t byte;
-  Check(P().ReadByte(&byte) == 0, "read without a socket");
-  CheckText(P().lastError, "Error: ReadByte() . . .\nError number: (10038).", "not a socket");
+  Check(P().GetLink().ReadByte(&byte) == 0, "read without a socket");
+  CheckText(P().Errors().Text(), "Error: ReadByte() . . .\nError number: (10038).", "not a socket");
   Check(Write("x") == 0, "write without a socket");
-  CheckText(P().lastError, "10038: WSAGetLastError recv", "not a socket while draining");
+  CheckText(P().Errors().Text(), "10038: WSAGetLastError recv", "not a socket while draining");
   closesocket(bound);
 
   Peer peer(Peer::Options{});
   WriteIni(peer.Port());
-  Check(P().OpenPort(3) == 1, "opens");
+  Check(P().GetLink().OpenPort(3) == 1, "opens");
   Check(DfDisconnect() == 1, "disconnects");
   Check(DfDisconnect() == 1, "disconnects again");
   Check(peer.WaitClosedByClient(0), "server sees one close");
   Check(OwnWinsockAlive(), "one clean-up per use");
-  Check(P().OpenPort(3) == 1, "opens again");
+  Check(P().GetLink().OpenPort(3) == 1, "opens again");
   Check(peer.WaitConnections(2), "second connection");
-  Check(P().ClosePort() == 1, "closes");
+  Check(P().GetLink().Close() == 1, "closes");
 }
 
 // Opens that fail after the socket library was started must end that use.
@@ -481,11 +483,11 @@ void SilentOpenFailures() {
     if (f == nullptr) return;
     std::fwrite(section.data(), 1, section.size(), f);
     std::fclose(f);
-    Check(P().OpenPort(3) == 0, "open fails");
-    Check(P().socketHandle == 0, "no socket held");
-    Check(P().errorFlags == 0, "silent: no bit");
-    CheckText(P().lastError, "", "silent: no message");
-    Check(P().ClosePort() == 1, "close after the failed open");
+    Check(P().GetLink().OpenPort(3) == 0, "open fails");
+    Check(P().GetLink().Tcp().Socket() == 0, "no socket held");
+    Check(P().Errors().Flags() == 0, "silent: no bit");
+    CheckText(P().Errors().Text(), "", "silent: no message");
+    Check(P().GetLink().Close() == 1, "close after the failed open");
   }
   Check(OwnWinsockAlive(), "no extra clean-up");
 }
@@ -505,7 +507,7 @@ void SerialOnlyExports() {
   Begin("serial-only exports on a TCP link");
   Peer peer(Peer::Options{});
   WriteIni(peer.Port(), "RemRdTimeout=1000\r\n");
-  Check(P().OpenPort(3) == 1, "opens");
+  Check(P().GetLink().OpenPort(3) == 1, "opens");
   Check(peer.WaitConnections(1), "connected");
   peer.Send("abc");
   Sleep(100);
@@ -514,13 +516,13 @@ void SerialOnlyExports() {
   Check(DfSetRTimeouts(10, 0) == 0, "DfSetRTimeouts 0");
   std::string got;
   std::uint8_t byte;
-  for (int i = 0; i < 3 && P().ReadByte(&byte) == 1; ++i) got.push_back(static_cast<char>(byte));
+  for (int i = 0; i < 3 && P().GetLink().ReadByte(&byte) == 1; ++i) got.push_back(static_cast<char>(byte));
   CheckBytes(got, "abc", "unread input kept");
   Check(Write("ok") == 1, "still writes");
   CheckBytes(peer.WaitReceived(0, 2), "ok", "over the same connection");
   Check(peer.Connections() == 1, "one connection");
-  Check(P().errorFlags == 0, "nothing recorded");
-  Check(P().ClosePort() == 1, "closes");
+  Check(P().Errors().Flags() == 0, "nothing recorded");
+  Check(P().GetLink().Close() == 1, "closes");
 }
 
 }  // namespace

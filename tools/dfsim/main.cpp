@@ -10,6 +10,7 @@
 #include "printer.h"
 #include "simulator.h"
 #include "transport.h"
+#include "zdf_version.h"
 
 namespace {
 
@@ -33,6 +34,10 @@ int main(int argc, char** argv) {
   }
   if (options.help) {
     std::fputs(dfsim::kHelpText, stdout);
+    return 0;
+  }
+  if (options.version) {
+    std::printf("dfsim %s\n", ZDF_VERSION_STRING);
     return 0;
   }
 

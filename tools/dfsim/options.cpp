@@ -47,6 +47,8 @@ bool ParseOptions(int argc, char** argv, Options* out, std::string* error) {
     long long n = 0;
     if (option == "--help" || option == "-h") {
       out->help = true;
+    } else if (option == "--version") {
+      out->version = true;
     } else if (option == "--pty") {
       out->pty = true;
     } else if (option == "--pty-link") {
@@ -148,7 +150,7 @@ bool ParseOptions(int argc, char** argv, Options* out, std::string* error) {
       return false;
     }
   }
-  if (!out->help && !out->pty && out->tcpPort < 0) {
+  if (!out->help && !out->version && !out->pty && out->tcpPort < 0) {
     *error = "give --pty, --tcp PORT or both (see --help)";
     return false;
   }
@@ -168,6 +170,7 @@ SYNOPSIS
           [--identity MODEL/VERSION] [--unique TEXT] [--header TEXT]
           [--silent-after N] [--close-after N] [--hangup-after N]
           [--bad-checksum] [--garble] [--refuse-next E[,N]]
+    dfsim --help | --version
 
 DESCRIPTION
     dfsim plays the printer on the other end of the link: it reads the
@@ -183,6 +186,9 @@ DESCRIPTION
     It runs until SIGINT or SIGTERM.  On start it writes to standard output
     one line "pty PATH" and/or "tcp 127.0.0.1 PORT", the INI section asked
     for with --ini, and then the line "ready".
+
+    --help prints this text, --version the version of dfsim (that of the
+    ZORBIKDF library it comes with); both exit at once.
 
 TRANSPORTS
     --pty

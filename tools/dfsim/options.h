@@ -12,6 +12,7 @@ namespace dfsim {
 
 struct Options {
   bool help = false;
+  bool version = false;
   bool pty = false;
   std::string ptyLink;
   int tcpPort = -1;

@@ -1,4 +1,4 @@
-// The pty and the TCP server, what dfsim announces for them, and its help.
+// The pty and the TCP server, what dfsim announces for them, its help and its version.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "dfsim_process.h"
+#include "zdf_version.h"
 
 namespace dfsim_test {
 namespace {
@@ -119,6 +120,7 @@ TEST(Transport, HelpAndWrongCommandLines) {
   } cases[] = {
       {{"--help"}, 0, "FAULTS"},
       {{"--help"}, 0, "not a fiscal device"},
+      {{"--version"}, 0, "dfsim " ZDF_VERSION_STRING "\n"},
       {{}, 2, "give --pty, --tcp PORT or both"},
       {{"--tcp", "70000"}, 2, "--tcp takes a port number"},
       {{"--pty", "--unique", "SHORT"}, 2, "--unique takes 10 or 11"},

@@ -1,0 +1,101 @@
+# What `cmake --install` puts where (GNUInstallDirs), in three components that
+# are also the Debian packages of cmake/packaging.cmake:
+#   runtime      the shared library with its soname link
+#   development  headers, the .so link, pkg-config and CMake package files, man 3
+#   tools        dfsim, dfcli, man 1
+# The Windows form installs the layout of its SDK zip instead: bin/ the DLLs,
+# lib/ the import libraries and .def files, include/ the headers.
+include(GNUInstallDirs)
+include(CMakePackageConfigHelpers)
+
+set(ZDF_DEB_RUNTIME libzorbikdf${ZDF_ABI_VERSION})
+set(ZDF_DEB_DEVELOPMENT libzorbikdf-dev)
+set(ZDF_DEB_TOOLS zorbikdf-tools)
+
+# Libraries.  zdf is the handle face's DLL where it is a library of its own.
+set(ZDF_INSTALLED_LIBRARIES zorbikdf)
+if(TARGET zdf)
+  list(APPEND ZDF_INSTALLED_LIBRARIES zdf)
+  zdf_build_only_includes(zdf)
+endif()
+foreach(library IN LISTS ZDF_INSTALLED_LIBRARIES)
+  target_include_directories(${library} INTERFACE $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}>)
+endforeach()
+install(TARGETS ${ZDF_INSTALLED_LIBRARIES} EXPORT zorbikdfTargets
+  RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT runtime
+  LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT runtime NAMELINK_COMPONENT development
+  ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT development)
+
+# Every public header, the generated version header among them.
+file(GLOB ZDF_PUBLIC_HEADERS CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/include/*.h ${PROJECT_SOURCE_DIR}/include/*.hpp)
+install(FILES ${ZDF_PUBLIC_HEADERS} ${ZDF_GENERATED_INCLUDE_DIR}/zdf_version.h
+  DESTINATION ${CMAKE_INSTALL_INCLUDEDIR} COMPONENT development)
+
+# Tools.  A program that links the library finds it beside itself when the
+# prefix is not one the system searches anyway.
+file(RELATIVE_PATH ZDF_BIN_TO_LIB ${CMAKE_INSTALL_FULL_BINDIR} ${CMAKE_INSTALL_FULL_LIBDIR})
+set(ZDF_SYSTEM_LIBDIRS ${CMAKE_PLATFORM_IMPLICIT_LINK_DIRECTORIES} ${CMAKE_CXX_IMPLICIT_LINK_DIRECTORIES})
+list(FIND ZDF_SYSTEM_LIBDIRS ${CMAKE_INSTALL_FULL_LIBDIR} ZDF_LIBDIR_IS_SYSTEM)
+foreach(tool dfsim dfcli)
+  if(TARGET ${tool})
+    if(NOT WIN32 AND ZDF_LIBDIR_IS_SYSTEM EQUAL -1)
+      set_target_properties(${tool} PROPERTIES INSTALL_RPATH "$ORIGIN/${ZDF_BIN_TO_LIB}")
+    endif()
+    install(TARGETS ${tool} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT tools)
+  endif()
+endforeach()
+
+if(WIN32)
+  include(${PROJECT_SOURCE_DIR}/cmake/install_windows.cmake)
+  return()
+endif()
+
+# pkg-config.  Everything but the prefix is filled in now; the prefix at
+# install time, so that it is the one installed to (cmake --install --prefix,
+# or /usr inside the Debian packages).
+foreach(kind LIBDIR INCLUDEDIR)
+  if(IS_ABSOLUTE "${CMAKE_INSTALL_${kind}}")
+    set(ZDF_PC_${kind} "${CMAKE_INSTALL_${kind}}")
+  else()
+    set(ZDF_PC_${kind} "\${prefix}/${CMAKE_INSTALL_${kind}}")
+  endif()
+endforeach()
+set(ZDF_PC_PREFIX "@ZDF_PC_PREFIX@")
+set(ZDF_PC_TEMPLATE ${PROJECT_BINARY_DIR}/pkgconfig/zorbikdf.pc.in)
+set(ZDF_PC_FILE ${PROJECT_BINARY_DIR}/pkgconfig/zorbikdf.pc)
+configure_file(${PROJECT_SOURCE_DIR}/cmake/zorbikdf.pc.in ${ZDF_PC_TEMPLATE} @ONLY)
+install(CODE "
+  set(ZDF_PC_PREFIX \"\${CMAKE_INSTALL_PREFIX}\")
+  configure_file(\"${ZDF_PC_TEMPLATE}\" \"${ZDF_PC_FILE}\" @ONLY)
+" COMPONENT development)
+install(FILES ${ZDF_PC_FILE} DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig COMPONENT development)
+
+# CMake package: find_package(zorbikdf) gives zorbikdf::zorbikdf.
+set(ZDF_CMAKE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/zorbikdf)
+install(EXPORT zorbikdfTargets NAMESPACE zorbikdf:: DESTINATION ${ZDF_CMAKE_DIR} COMPONENT development)
+configure_package_config_file(${PROJECT_SOURCE_DIR}/cmake/zorbikdfConfig.cmake.in
+  ${PROJECT_BINARY_DIR}/zorbikdfConfig.cmake INSTALL_DESTINATION ${ZDF_CMAKE_DIR})
+write_basic_package_version_file(${PROJECT_BINARY_DIR}/zorbikdfConfigVersion.cmake
+  VERSION ${PROJECT_VERSION} COMPATIBILITY SameMajorVersion)
+install(FILES ${PROJECT_BINARY_DIR}/zorbikdfConfig.cmake ${PROJECT_BINARY_DIR}/zorbikdfConfigVersion.cmake
+  DESTINATION ${ZDF_CMAKE_DIR} COMPONENT development)
+
+# Manual pages: every page under man/, section 3 with the headers, section 1
+# with the tools.
+file(GLOB ZDF_MAN3 CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/man/*.3)
+install(FILES ${ZDF_MAN3} DESTINATION ${CMAKE_INSTALL_MANDIR}/man3 COMPONENT development)
+if(ZDF_TOOLS)
+  file(GLOB ZDF_MAN1 CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/man/*.1)
+  install(FILES ${ZDF_MAN1} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT tools)
+endif()
+
+# The licence, where Debian looks for it in each package.
+set(ZDF_INSTALLED_COMPONENTS runtime development)
+if(ZDF_TOOLS)
+  list(APPEND ZDF_INSTALLED_COMPONENTS tools)
+endif()
+foreach(component IN LISTS ZDF_INSTALLED_COMPONENTS)
+  string(TOUPPER ${component} name)
+  install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/${ZDF_DEB_${name}}
+    RENAME copyright COMPONENT ${component})
+endforeach()

@@ -1,0 +1,22 @@
+# The rest of the Windows SDK layout (included by install.cmake): the import
+# libraries for MSVC, the .def files the DLLs export from, the README of the
+# zip and the licence.
+install(FILES ${PROJECT_BINARY_DIR}/ZORBIKDF.lib DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT development)
+file(GLOB ZDF_DEF_FILES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/include/*.def)
+install(FILES ${ZDF_DEF_FILES} DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT development)
+
+# zdf.dll exports plain C names: its MSVC import library comes straight from
+# its .def.
+if(TARGET zdf AND EXISTS ${PROJECT_SOURCE_DIR}/include/zdf.def)
+  add_custom_command(TARGET zdf POST_BUILD
+    COMMAND ${ZDF_DLLTOOL} -d ${PROJECT_SOURCE_DIR}/include/zdf.def -D $<TARGET_FILE_NAME:zdf>
+            -l ${PROJECT_BINARY_DIR}/zdf.lib
+    BYPRODUCTS ${PROJECT_BINARY_DIR}/zdf.lib
+    VERBATIM)
+  install(FILES ${PROJECT_BINARY_DIR}/zdf.lib DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT development)
+endif()
+
+configure_file(${PROJECT_SOURCE_DIR}/cmake/windows_zip_README.txt.in ${PROJECT_BINARY_DIR}/README.txt @ONLY
+  NEWLINE_STYLE CRLF)
+configure_file(${PROJECT_SOURCE_DIR}/LICENSE ${PROJECT_BINARY_DIR}/LICENSE.txt @ONLY NEWLINE_STYLE CRLF)
+install(FILES ${PROJECT_BINARY_DIR}/README.txt ${PROJECT_BINARY_DIR}/LICENSE.txt DESTINATION . COMPONENT development)

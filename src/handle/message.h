@@ -1,0 +1,52 @@
+// The texts the handle face keeps for the application: a handle's last
+// message, the calling thread's message of a failed open, and the short labels
+// that name an argument ("items[2].name") inside them.  Fixed buffers only.
+#ifndef ZORBIKDF_HANDLE_MESSAGE_H
+#define ZORBIKDF_HANDLE_MESSAGE_H
+
+#include <cstddef>
+#include <cstdio>
+
+namespace zdf {
+namespace handle {
+
+// The Windows form builds this room with the C library's ANSI printf, which
+// knows %zu and %lld: its format checks must know it too.
+#if defined(__MINGW_PRINTF_FORMAT)
+#define ZDF_PRINTF_LIKE(format_at, args_at) __attribute__((format(__MINGW_PRINTF_FORMAT, format_at, args_at)))
+#elif defined(__GNUC__)
+#define ZDF_PRINTF_LIKE(format_at, args_at) __attribute__((format(printf, format_at, args_at)))
+#else
+#define ZDF_PRINTF_LIKE(format_at, args_at)
+#endif
+
+constexpr std::size_t kMessageSize = 512;
+
+struct Message {
+  char text[kMessageSize] = "";
+
+  void Clear() { text[0] = '\0'; }
+  // Replaces the text, cut to fit.
+  void Set(const char* format, ...) ZDF_PRINTF_LIKE(2, 3);
+  // Adds to the text, cut to fit.
+  void Append(const char* format, ...) ZDF_PRINTF_LIKE(2, 3);
+};
+
+// The name of an argument or of a member of one, for messages.
+struct Label {
+  explicit Label(const char* format, ...) ZDF_PRINTF_LIKE(2, 3);
+  const char* c_str() const { return text; }
+  char text[64];
+};
+
+// The calling thread's message of its last failed open.
+Message& ThreadMessage();
+
+// bytes as printable ASCII: ESC as \e, CR as \r, other control and high bytes
+// as \xNN, '\' as \\; cut with "..." when it does not fit size.
+void Escape(const unsigned char* bytes, std::size_t count, char* out, std::size_t size);
+
+}  // namespace handle
+}  // namespace zdf
+
+#endif

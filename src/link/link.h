@@ -1,0 +1,74 @@
+// One link to a printer: a serial channel and a remote TCP channel, of which
+// the settings it is opened from choose one, and the state both report into.
+// A link can exist many times; each has its own port, error state and
+// record of its last failure, and nothing is shared between links.
+#ifndef ZORBIKDF_LINK_LINK_H
+#define ZORBIKDF_LINK_LINK_H
+
+#include <cstddef>
+#include <cstdint>
+
+#include "link/error_state.h"
+#include "link/link_fault.h"
+#include "link/link_settings.h"
+#include "link/link_state.h"
+#include "link/serial_channel.h"
+#include "link/tcp_channel.h"
+
+namespace zdf {
+
+// A device path, or a host, ':' and a port number.
+constexpr std::size_t kTargetSize = kDeviceSize + 8;
+
+class Link {
+ public:
+  Link() = default;
+  Link(const Link&) = delete;
+  Link& operator=(const Link&) = delete;
+
+  // Opens the channel settings ask for; an open link is closed first, so
+  // that no handle leaks and no port stays held.
+  int Open(const LinkSettings& settings);
+  // Opens COM<portNumber> as the configuration file says; 0, with nothing
+  // done, when portNumber is outside 1..255.
+  int OpenPort(int portNumber);
+  int Close();
+
+  // The link's two operations, each done by the channel opened last.
+  int ReadByte(std::uint8_t* byte);
+  int WriteBlock(const void* data, std::uint32_t count);
+
+  // The three operations of the serial port alone (0 on a remote link).
+  int ClearInBuff() { return serial_.ClearInBuff(); }
+  int ClearOutBuff() { return serial_.ClearOutBuff(); }
+  int SetRTimeouts(std::uint32_t constantMs, std::uint32_t multiplierMs) {
+    return serial_.SetRTimeouts(constantMs, multiplierMs);
+  }
+
+  ErrorState& Errors() { return state_.errors; }
+  const ErrorState& Errors() const { return state_.errors; }
+  std::uint32_t StateFlags() const { return state_.flags; }
+  bool IsRemote() const { return remote_; }
+
+  // The last failure of the link, and what it was opened to (a device path,
+  // or host:port) as the settings of the last Open named it.
+  const LinkFault& Fault() const { return state_.fault; }
+  void ClearFault() { state_.fault = LinkFault{}; }
+  const char* Target() const { return target_; }
+
+  SerialChannel& Serial() { return serial_; }
+  const SerialChannel& Serial() const { return serial_; }
+  TcpChannel& Tcp() { return tcp_; }
+  const TcpChannel& Tcp() const { return tcp_; }
+
+ private:
+  LinkState state_;
+  SerialChannel serial_{state_};
+  TcpChannel tcp_{state_};
+  bool remote_ = false;
+  char target_[kTargetSize] = {};
+};
+
+}  // namespace zdf
+
+#endif

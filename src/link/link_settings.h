@@ -1,0 +1,55 @@
+// Everything a link is opened from, gathered in one record, so that a link
+// can be opened without any file; and the one reader that fills it from the
+// configuration file as DfConnect always has.
+#ifndef ZORBIKDF_LINK_LINK_SETTINGS_H
+#define ZORBIKDF_LINK_LINK_SETTINGS_H
+
+#include <cstddef>
+#include <cstdint>
+
+#include "link/remote_settings.h"
+
+namespace zdf {
+
+constexpr std::size_t kDeviceSize = 256;
+
+struct SerialSettings {
+  // A device path on POSIX, "\\.\COMn" on Windows.
+  char device[kDeviceSize] = {};
+  // The total read time-out of each byte: constant plus multiplier, in ms.
+  std::uint32_t readConstantMs = 5000;
+  std::uint32_t readMultiplierMs = 4;
+  // The total write time-out of a block: constant plus multiplier per byte,
+  // in ms (8 per byte and 4 are what 9600 baud has always been given).
+  std::uint32_t writeConstantMs = 4;
+  std::uint32_t writeMultiplierMs = 8;
+};
+
+struct LinkSettings {
+  enum class Kind { kSerial, kTcp };
+  Kind kind = Kind::kSerial;
+  // The COMn these settings came from, for the legacy texts; 0 for none.
+  int portNumber = 0;
+  SerialSettings serial;
+  RemoteSettings remote;
+};
+
+// What the configuration file says about COM<portNumber>: section [COMn]
+// (keys "Remote", "Device", "RemCom*", "Rem*Timeout") and [COMMON], read
+// afresh.  False, with *out untouched, when portNumber is outside 1..255.  A
+// remote port whose TCP port the file may not give keeps port 0, so that
+// opening it fails without a connection tried, as it always has.
+bool ReadLinkSettings(int portNumber, LinkSettings* out);
+
+// The device that is COMn when nothing else is said: /dev/ttyS<n-1> on POSIX,
+// "\\.\COMn" on Windows (so that COM10 and above open too).
+void DefaultSerialDevice(int portNumber, char* out, std::size_t size);
+
+// The device of COMn as the configuration file gives it: on POSIX the key
+// "Device" of its section, DefaultSerialDevice by default; on Windows always
+// DefaultSerialDevice.
+void ReadSerialDevice(int portNumber, char* out, std::size_t size);
+
+}  // namespace zdf
+
+#endif

@@ -1,0 +1,26 @@
+// What a link's channels report into: the state bits, the legacy error state
+// and the structured record of the last failure.  One per link.
+#ifndef ZORBIKDF_LINK_LINK_STATE_H
+#define ZORBIKDF_LINK_LINK_STATE_H
+
+#include <cstdint>
+
+#include "link/error_state.h"
+#include "link/link_fault.h"
+
+namespace zdf {
+
+constexpr std::uint32_t STATE_CONFIGURED = 0x1;
+// Failed serial writes hand their line errors to the debugger's output.
+constexpr std::uint32_t STATE_TRACE = 0x2;
+constexpr std::uint32_t STATE_OPEN = 0x4;
+
+struct LinkState {
+  std::uint32_t flags = STATE_TRACE;
+  ErrorState errors;
+  LinkFault fault;
+};
+
+}  // namespace zdf
+
+#endif

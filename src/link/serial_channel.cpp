@@ -1,0 +1,158 @@
+// The serial channel: opening a COM port in the printer's configuration,
+// reading one byte, writing one block, and giving the port back with the
+// settings it had.  Platform calls go through serial_os.
+#include "link/serial_channel.h"
+
+namespace zdf {
+namespace {
+namespace ev = error_value;
+}  // namespace
+
+SerialChannel::SerialChannel(LinkState& state) : state_(state) { SetDefaults(); }
+
+int SerialChannel::Open(const SerialSettings& settings, int portNumber) {
+  settings_ = settings;
+  savedLine_ = serial_os::LineSnapshot{};
+  OsError error = serial_os::Open(settings.device, &port_);
+  if (error != kNoError) {
+    state_.errors.RecordErrorf(ev::kOpenFailed, "Error: OpenPort() failed\nTrying to open COM%d: ", portNumber);
+    state_.fault.Note(LinkFaultKind::kOpen, error);
+    state_.flags &= ~STATE_OPEN;
+    return 0;
+  }
+  ApplyCommSettings();
+  state_.flags |= STATE_OPEN;
+  return 1;
+}
+
+int SerialChannel::SaveCommSettings() {
+  if (port_.handle == kInvalidPort) {
+    state_.errors.RecordError(ev::kInvalidHandle, "Error: Invalid port handle");
+    state_.fault.Note(LinkFaultKind::kNotOpen, kNoError);
+    return 0;
+  }
+  OsError error = serial_os::GetTimeouts(port_, &savedTimeouts_);
+  if (error != kNoError) {
+    state_.errors.RecordError(ev::kPortCallFailed, "Error: GetCommTimeouts() failed!");
+    state_.fault.Note(LinkFaultKind::kConfigure, error);
+    return 0;
+  }
+  error = serial_os::GetState(port_, &saved_, &savedLine_);
+  if (error != kNoError) {
+    state_.errors.RecordError(ev::kPortCallFailed, "Error: GetCommState() failed!");
+    state_.fault.Note(LinkFaultKind::kConfigure, error);
+    return 0;
+  }
+  return 1;
+}
+
+int SerialChannel::ApplyCommSettings() {
+  // Each step runs whatever the one before it returned: a port that refuses a
+  // setting is still used as it is.
+  SaveCommSettings();
+  SetDefaults();
+  timeouts_.ReadTotalTimeoutConstant = settings_.readConstantMs;
+  timeouts_.ReadTotalTimeoutMultiplier = settings_.readMultiplierMs;
+  timeouts_.WriteTotalTimeoutConstant = settings_.writeConstantMs;
+  timeouts_.WriteTotalTimeoutMultiplier = settings_.writeMultiplierMs;
+  config_.flags = (config_.flags & ~dcb::kReservedMask) | (saved_.flags & dcb::kReservedMask);
+  config_.wReserved = saved_.wReserved;
+  serial_os::SetTimeouts(port_, timeouts_);
+  serial_os::SetState(port_, config_);
+  serial_os::SetupQueues(port_, 4096, 4096);
+  serial_os::Purge(port_, purge::kAll);
+  serial_os::Escape(port_, serial_os::ModemLine::kRaiseDtr);
+  return 1;
+}
+
+int SerialChannel::RestoreCommSettings() {
+  serial_os::Escape(port_, serial_os::ModemLine::kDropDtr);
+  if (port_.handle == kInvalidPort) {
+    state_.errors.RecordError(ev::kInvalidHandle, "Error: Invalid port handle");
+    state_.fault.Note(LinkFaultKind::kNotOpen, kNoError);
+    return 0;
+  }
+  OsError error = serial_os::RestoreTimeouts(port_, savedTimeouts_);
+  if (error != kNoError) {
+    state_.errors.RecordError(ev::kPortCallFailed, "Error: SetCommTimeouts() failed!");
+    state_.fault.Note(LinkFaultKind::kConfigure, error);
+    return 0;
+  }
+  error = serial_os::RestoreState(port_, saved_, savedLine_);
+  if (error != kNoError) {
+    state_.errors.RecordError(ev::kPortCallFailed, "Error: SetCommState() failed!");
+    state_.fault.Note(LinkFaultKind::kConfigure, error);
+    return 0;
+  }
+  serial_os::Flush(port_);
+  serial_os::Purge(port_, purge::kAll);
+  return 1;
+}
+
+int SerialChannel::Close() {
+  RestoreCommSettings();
+  if (port_.handle != kNullPort && port_.handle != kInvalidPort) serial_os::Close(port_);
+  port_ = serial_os::Port{};
+  savedLine_ = serial_os::LineSnapshot{};
+  state_.flags &= ~STATE_OPEN;
+  return 1;
+}
+
+int SerialChannel::ReadByte(std::uint8_t* byte) {
+  std::uint32_t ignoredMask = 0;
+  serial_os::ClearErrors(port_, &ignoredMask);
+  std::uint32_t received = 0;
+  OsError error = serial_os::ReadOne(port_, byte, &received);
+  if (error != kNoError) {
+    state_.errors.RecordErrorf(ev::kReadFailed, "Error: ReadByte() . . .\nError number: (%ld).",
+                               static_cast<long>(error));
+    state_.fault.Note(LinkFaultKind::kRead, error);
+    return 0;
+  }
+  if (received == 0) {
+    state_.errors.RecordError(ev::kReadFailed, "Error: ReadByte() . . .\nPossible timeout.");
+    state_.fault.Note(LinkFaultKind::kReadTimeout, kNoError);
+    return 0;
+  }
+  return 1;
+}
+
+int SerialChannel::WriteBlock(const void* data, std::uint32_t count) {
+  // Input nobody has read belongs to an earlier exchange: drop it, so that
+  // what is read after this write is the answer to it.
+  OsError error = serial_os::Purge(port_, purge::kRxClear);
+  if (error != kNoError) {
+    state_.fault.Note(LinkFaultKind::kWrite, error);
+    return 0;
+  }
+  std::uint32_t written = 0;
+  error = serial_os::Write(port_, data, count, &written);
+  if (error == kNoError) {
+    if (written == count) return 1;
+    // The write time-out ended the block early: the printer got a torn frame.
+    state_.errors.RecordErrorf(ev::kTextOnly, "Probable Write Timeout: Total of %ld bytes sent",
+                               static_cast<long>(written));
+    state_.fault.Note(LinkFaultKind::kWriteTimeout, kNoError);
+    return 0;
+  }
+  state_.fault.Note(LinkFaultKind::kWrite, error);
+  std::uint32_t errorMask = 0;
+  serial_os::ClearErrors(port_, &errorMask);
+  if (errorMask != 0 && (state_.flags & STATE_TRACE) != 0) {
+    state_.errors.RecordErrorf(ev::kTextOnly, "Write Error: <CE-%u>", static_cast<unsigned>(errorMask));
+    serial_os::DebugOutput(state_.errors.Text());
+  }
+  return 0;
+}
+
+int SerialChannel::ClearInBuff() { return serial_os::Purge(port_, purge::kRxClear) == kNoError ? 1 : 0; }
+
+int SerialChannel::ClearOutBuff() { return serial_os::Purge(port_, purge::kTxClear) == kNoError ? 1 : 0; }
+
+int SerialChannel::SetRTimeouts(std::uint32_t constantMs, std::uint32_t multiplierMs) {
+  timeouts_.ReadTotalTimeoutConstant = constantMs;
+  timeouts_.ReadTotalTimeoutMultiplier = multiplierMs;
+  return serial_os::SetTimeouts(port_, timeouts_) == kNoError ? 1 : 0;
+}
+
+}  // namespace zdf

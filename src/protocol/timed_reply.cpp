@@ -1,0 +1,35 @@
+#include "protocol/timed_reply.h"
+
+#include <chrono>
+
+#include "link/link.h"
+#include "protocol/frame.h"
+
+namespace zdf {
+
+TimedRead ReadFrameWithin(Link& link, std::uint8_t* buffer, std::int32_t limit, std::uint32_t deadlineMs,
+                          std::int32_t* count) {
+  using Clock = std::chrono::steady_clock;
+  const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(deadlineMs);
+  std::int32_t n = 0;
+  for (;;) {
+    if (n > 0 && Clock::now() >= deadline) {
+      buffer[n] = 0;
+      *count = n;
+      return TimedRead::kDeadline;
+    }
+    if (!link.ReadByte(&buffer[n])) {
+      buffer[n] = 0;
+      *count = n;
+      return TimedRead::kLinkFailed;
+    }
+    bool complete = n == limit || (n >= 1 && buffer[n] == '\\' && buffer[n - 1] == static_cast<std::uint8_t>(kEsc));
+    ++n;
+    if (complete) break;
+  }
+  buffer[n] = 0;
+  *count = n;
+  return TimedRead::kComplete;
+}
+
+}  // namespace zdf

@@ -1,0 +1,25 @@
+// Reading one reply within a deadline for the whole of it, so that a printer
+// that sends a byte now and then, each within the read time-out, cannot hold
+// a call for ever.
+#ifndef ZORBIKDF_PROTOCOL_TIMED_REPLY_H
+#define ZORBIKDF_PROTOCOL_TIMED_REPLY_H
+
+#include <cstdint>
+
+namespace zdf {
+
+class Link;
+
+enum class TimedRead { kComplete, kLinkFailed, kDeadline };
+
+// As ReadFrame: bytes into buffer (limit + 2 bytes) up to and including the
+// closing ESC '\', or limit + 1 of them, then a terminating zero; *count the
+// bytes stored.  kDeadline when deadlineMs have passed since the call began
+// and the reply is not complete; a byte already awaited may take one more
+// read time-out.  kLinkFailed when a byte could not be read.
+TimedRead ReadFrameWithin(Link& link, std::uint8_t* buffer, std::int32_t limit, std::uint32_t deadlineMs,
+                          std::int32_t* count);
+
+}  // namespace zdf
+
+#endif

@@ -1,0 +1,39 @@
+#!/bin/bash
+# The library built inside another project, as the README tells:
+#   consumer_test.sh add_subdirectory|fetchcontent SOURCE DFSIM VERSION
+# The consumer project (tests/packaging/consumer) takes a copy of the source
+# tree, or an archive of it through FetchContent, builds its till program
+# against zorbikdf::zorbikdf and sells one item on dfsim.  Inside another
+# project the library builds itself only: no tests, tools or examples.
+mode=$1 source=$2 dfsim=$3 version=$4
+. "$(dirname "$0")/printer_session.sh"
+build=$pk_work/build
+case $mode in
+  add_subdirectory) origin=(-DZORBIKDF_SOURCE_DIR="$source") ;;
+  fetchcontent)
+    # A source archive as a release would be: the tree without builds or history.
+    name=$(basename "$source")
+    tar -C "$(dirname "$source")" --exclude="$name/build" --exclude="$name/.git" \
+      -czf "$pk_work/zorbikdf.tar.gz" "$name" || exit 1
+    origin=(-DZORBIKDF_ARCHIVE="$pk_work/zorbikdf.tar.gz") ;;
+  *) echo "unknown mode $mode"; exit 2 ;;
+esac
+
+cmake -S "$(dirname "$0")/consumer" -B "$build" -DZDF_CONSUME="$mode" "${origin[@]}" \
+  -DCMAKE_BUILD_TYPE=Release >"$pk_work/configure.log" 2>&1 || { cat "$pk_work/configure.log"; exit 1; }
+cmake --build "$build" -j"${ZDF_JOBS:-2}" >"$pk_work/build.log" 2>&1 || { cat "$pk_work/build.log"; exit 1; }
+
+for option in ZDF_TESTS ZDF_TOOLS ZDF_EXAMPLES ZDF_INSTALL; do
+  grep -qx "$option:BOOL=OFF" "$build/CMakeCache.txt" || pk_fail "$option is not OFF inside another project"
+done
+built=$(find "$build" -type f -perm -u+x \( -name dfsim -o -name receipt_demo -o -name '*_test' \) | head -3)
+[ -z "$built" ] || pk_fail "the subproject built more than the library: $built"
+library=$(find "$build" -name 'libzorbikdf.so.1' | head -1)
+[ -n "$library" ] || pk_fail "no libzorbikdf.so.1 in the consumer's build"
+
+pk_start_dfsim "$dfsim" --pty --ini 1 --ini-out "$pk_work/ZORBIKDF.INI"
+(cd "$pk_work" && "$build/till" 1) >"$pk_work/till.out" 2>&1 || pk_fail "till ended with status $?"
+cat "$pk_work/till.out"
+grep -qx "compiled against zorbikdf $version" "$pk_work/till.out" || pk_fail "not compiled against version $version"
+pk_sold "9,90"
+exit $pk_status

@@ -1,0 +1,33 @@
+#!/bin/bash
+# A manual page renders without a single warning, with groff and with man,
+# and documents everything its subject has:
+#   man_page_test.sh PAGE SOURCE
+# zorbikdf.3 every function of include/zorbikdf.h, zdf.3 every function of
+# include/zdf.h, dfsim.1 every option tools/dfsim/options.cpp accepts.
+set -u
+page=$1 source=$2
+name=$(basename "$page")
+export LC_ALL=C.UTF-8 MANWIDTH=80
+status=0
+
+warnings=$(groff -k -t -man -Tutf8 -ww -z "$page" 2>&1)
+[ -z "$warnings" ] || { echo "groff warns:"; echo "$warnings"; status=1; }
+warnings=$(man --warnings=w -l "$page" 2>&1 >/dev/null)
+[ -z "$warnings" ] || { echo "man warns:"; echo "$warnings"; status=1; }
+rendered=$(man -l "$page" 2>/dev/null | col -b)
+[ -n "$rendered" ] || { echo "man renders nothing"; status=1; }
+
+# What the page must name, as it appears in the rendered text.
+case $name in
+  zorbikdf.3) names=$(grep -oE '\bDf[A-Za-z0-9]+\(' "$source/include/zorbikdf.h" | tr -d '(' | sort -u) ;;
+  zdf.3) names=$(grep -oE '\bzdf_[a-z0-9_]+\(' "$source/include/zdf.h" | tr -d '(' | sort -u) ;;
+  dfsim.1) names=$(grep -oE 'option == "--[a-z-]+"' "$source/tools/dfsim/options.cpp" | grep -oE -- '--[a-z-]+' | sort -u) ;;
+  *) names="" ;;
+esac
+missing=""
+for n in $names; do
+  grep -qF -- "$n" <<<"$rendered" || missing+=" $n"
+done
+[ -z "$missing" ] || { echo "$name does not document:$missing"; status=1; }
+[ $status = 0 ] && echo "$name: renders cleanly, documents $(wc -w <<<"$names") names"
+exit $status
