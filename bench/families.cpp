@@ -4,6 +4,7 @@
 #include "support/command_frame.h"
 #include "legacy/default_printer.h"
 #include "support/pty_printer.h"
+#include "zdf.h"
 #include "zorbikdf.h"
 
 namespace zdf_bench {
@@ -65,6 +66,30 @@ const std::string kStatusQuery = "\x1BP0#s\x1B\\";
 const std::string kStatusReply =
     "\x1BP0#X0;0;0;0;0;26;12;22;0/23.00/8.00/5.00/0.00/0/0.00/0.00/0.00/0.00/0.00/0.00/ZDF00000001\r\x1B\\";
 
+// The receipt, through the handle when there is one, else the legacy face,
+// must write exactly the raw floor's frames and its closing ENQ.
+bool CheckReceipt(zdf_test::PtyPrinter& printer, zdf_printer* handle, std::string* error) {
+  const char* face = handle != nullptr ? "handle" : "legacy";
+  printer.ClearReceived();
+  printer.Answer("\x05", "d");
+  std::size_t calls = 0;
+  std::string expected;
+  for (const std::string& frame : ReceiptFrames()) expected += frame;
+  expected += "\x05";
+  const bool sent = handle != nullptr ? HandleReceipt(handle, Checks::kOneAtTheEnd, &calls)
+                                      : LegacyReceipt(Checks::kOneAtTheEnd, &calls);
+  if (!sent) {
+    *error = std::string("the ") + face + " receipt failed on the capturing pty";
+    return false;
+  }
+  if (printer.WaitReceived(expected.size()) != expected) {
+    *error = std::string("the ") + face + " receipt's bytes differ from the raw floor's:\n  " + face + ": " +
+             zdf_test::Shown(printer.Received()) + "\n  raw:    " + zdf_test::Shown(expected);
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 std::vector<Family>& Families() {
@@ -96,23 +121,16 @@ bool CaptureFrames(std::string* error) {
     for (int i = 0; i < 200 && !EndsFrame(got.data(), got.size()); ++i) got = printer.WaitReceived(got.size() + 1, 20);
     family.frame = got;
   }
-  if (ok) {
-    printer.ClearReceived();
-    printer.Answer("\x05", "d");
-    std::size_t calls = 0;
-    std::string expected;
-    for (const std::string& frame : ReceiptFrames()) expected += frame;
-    expected += "\x05";
-    if (!LegacyReceipt(Checks::kOneAtTheEnd, &calls)) {
-      *error = "the legacy receipt failed on the capturing pty";
-      ok = false;
-    } else if (printer.WaitReceived(expected.size()) != expected) {
-      *error = "the legacy receipt's bytes differ from the raw floor's:\n  legacy: " +
-               zdf_test::Shown(printer.Received()) + "\n  raw:    " + zdf_test::Shown(expected);
-      ok = false;
-    }
-  }
+  if (ok) ok = CheckReceipt(printer, nullptr, error);
   DfDisconnect();
+  zdf_printer* handle = nullptr;
+  printer.Answer(kStatusQuery, kStatusReply);
+  if (ok && zdf_open_serial(printer.SlavePath().c_str(), 2000, 0, &handle) != ZDF_OK) {
+    *error = std::string("the handle did not open on the capturing pty: ") + zdf_error_message(nullptr);
+    ok = false;
+  }
+  if (ok) ok = CheckReceipt(printer, handle, error);
+  zdf_close(handle);
   return ok;
 }
 

@@ -21,7 +21,8 @@ std::vector<Family>& Families();
 
 // Runs each family's call on the process's printer, connected to a scripted
 // printer on a pty, and keeps the bytes it wrote.  Also checks that the
-// legacy receipt writes exactly ReceiptFrames(); false with a message if not.
+// legacy and the handle face's receipts write exactly ReceiptFrames(); false
+// with a message if not.
 bool CaptureFrames(std::string* error);
 
 }  // namespace zdf_bench

@@ -49,16 +49,20 @@ void Heading(const char* title, const char* library, const char* floor, const ch
 }
 
 void Receipts(const std::map<std::string, Result>& results) {
-  Heading("Whole receipts a second (10 items, unpaced)", "legacy", "raw floor", "ratio");
+  Heading("Whole receipts a second (10 items, unpaced)", "library", "raw floor", "ratio");
   for (const char* link : {"tcp", "pty"}) {
     for (const char* checks : {"one check", "check each"}) {
       const std::string base = std::string("receipts/") + link + "/" + checks;
-      const Result* lib = Find(results, base + "/legacy");
       const Result* raw = Find(results, base + "/raw");
-      if (lib == nullptr || raw == nullptr) continue;
-      const double ratio = raw->realSeconds / lib->realSeconds;
-      std::printf("  %-44s %14.1f/s %14.1f/s %9.3f  >= 0.9 %s\n", (std::string(link) + ", " + checks).c_str(),
-                  1.0 / lib->realSeconds, 1.0 / raw->realSeconds, ratio, Verdict(ratio >= 0.9));
+      if (raw == nullptr) continue;
+      for (const char* face : {"legacy", "handle"}) {
+        const Result* lib = Find(results, base + "/" + face);
+        if (lib == nullptr) continue;
+        const double ratio = raw->realSeconds / lib->realSeconds;
+        std::printf("  %-44s %14.1f/s %14.1f/s %9.3f  >= 0.9 %s\n",
+                    (std::string(link) + ", " + checks + ", " + face).c_str(), 1.0 / lib->realSeconds,
+                    1.0 / raw->realSeconds, ratio, Verdict(ratio >= 0.9));
+      }
     }
   }
 }
@@ -100,16 +104,19 @@ void Paced(const std::map<std::string, Result>& results) {
 
 void Budgets(const std::map<std::string, Result>& results) {
   Heading("Budgets", "measured", "", "");
-  double worst = -1;
-  for (const char* link : {"tcp", "pty"}) {
-    for (const char* checks : {"one check", "check each"}) {
-      const Result* lib = Find(results, std::string("receipts/") + link + "/" + checks + "/legacy");
-      if (lib != nullptr && Counter(*lib, "allocs/call") > worst) worst = Counter(*lib, "allocs/call");
+  for (const char* face : {"legacy", "handle"}) {
+    double worst = -1;
+    for (const char* link : {"tcp", "pty"}) {
+      for (const char* checks : {"one check", "check each"}) {
+        const Result* lib = Find(results, std::string("receipts/") + link + "/" + checks + "/" + face);
+        if (lib != nullptr && Counter(*lib, "allocs/call") > worst) worst = Counter(*lib, "allocs/call");
+      }
     }
-  }
-  if (worst >= 0) {
-    std::printf("  %-44s %16.3f %16s %9s  == 0 %s\n", "heap allocations per legacy call (receipts)", worst, "", "",
-                Verdict(worst == 0));
+    if (worst < 0) continue;
+    const bool legacy = face[0] == 'l';
+    std::printf("  %-44s %16.3f %16s %9s  %s%s\n",
+                (std::string("heap allocations per ") + face + " call (receipts)").c_str(), worst, "", "",
+                legacy ? "== 0 " : "", legacy ? Verdict(worst == 0) : "");
   }
   for (const char* link : {"pty", "tcp"}) {
     const Result* r = Find(results, std::string("waiting 1 s/") + link + "/legacy");

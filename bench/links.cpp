@@ -144,6 +144,20 @@ bool ConnectLegacy(Port port, int readMs, std::string* error) {
   return true;
 }
 
+zdf_printer* OpenHandle(Port port, int readMs, std::string* error) {
+  Endpoint e;
+  if (!Prepare(port, &e, error)) return nullptr;
+  zdf_printer* printer = nullptr;
+  const unsigned read = static_cast<unsigned>(readMs);
+  const int result = e.tcpPort >= 0 ? zdf_open_tcp("127.0.0.1", static_cast<unsigned>(e.tcpPort), read, 0, &printer)
+                                    : zdf_open_serial(e.ptyPath.c_str(), read, 0, &printer);
+  if (result != ZDF_OK) {
+    *error = std::string("the handle did not open: ") + zdf_error_message(nullptr);
+    return nullptr;
+  }
+  return printer;
+}
+
 void StopAll() {
   for (int slot = 0; slot < 7; ++slot) Stop(static_cast<Port>(slot));
   if (!directory.empty()) {

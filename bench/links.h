@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "zdf.h"
+
 namespace zdf_bench {
 
 // The COM port numbers of the benchmark's links, as its ZORBIKDF.INI names them.
@@ -34,6 +36,10 @@ bool Prepare(Port port, Endpoint* out, std::string* error);
 
 // Connects the legacy face to the port, with read time-outs of readMs.
 bool ConnectLegacy(Port port, int readMs, std::string* error);
+
+// Opens a handle of the handle face on the port's far end, with read
+// time-outs of readMs; null with a message when that failed.
+zdf_printer* OpenHandle(Port port, int readMs, std::string* error);
 
 // Stops everything Prepare started, each by its own process id.
 void StopAll();

@@ -1,21 +1,31 @@
 #include "receipt.h"
 
 #include "support/command_frame.h"
+#include "zdf.h"
 #include "zorbikdf.h"
 
 namespace zdf_bench {
 namespace {
 
+// Each name in Windows-1250 for the legacy face and in UTF-8 for the handle
+// face, which converts it to the same bytes.
 struct Item {
   const char* name;
+  const char* utf8Name;
   unsigned price;
 };
 
 const Item kItems[] = {
-    {"CHLEB \xAFYTNI KROJONY 500G", 459}, {"MLEKO 3,2% 1L", 389},         {"MAS\xA3O EKSTRA 200G", 899},
-    {"JAJA WOLNY WYBIEG L 10SZT", 1299}, {"SER GOUDA PLASTRY 150G", 649},  {"JAB\xA3KA LIGOL LUZ", 500},
-    {"WODA MINERALNA 1,5L", 199},        {"KAWA MIELONA 250G", 1899},      {"HERBATA CZARNA 100 TOR.", 1150},
-    {"BU\xA3KA KAJZERKA", 69},
+    {"CHLEB \xAFYTNI KROJONY 500G", "CHLEB \u017BYTNI KROJONY 500G", 459},
+    {"MLEKO 3,2% 1L", "MLEKO 3,2% 1L", 389},
+    {"MAS\xA3O EKSTRA 200G", "MAS\u0141O EKSTRA 200G", 899},
+    {"JAJA WOLNY WYBIEG L 10SZT", "JAJA WOLNY WYBIEG L 10SZT", 1299},
+    {"SER GOUDA PLASTRY 150G", "SER GOUDA PLASTRY 150G", 649},
+    {"JAB\xA3KA LIGOL LUZ", "JAB\u0141KA LIGOL LUZ", 500},
+    {"WODA MINERALNA 1,5L", "WODA MINERALNA 1,5L", 199},
+    {"KAWA MIELONA 250G", "KAWA MIELONA 250G", 1899},
+    {"HERBATA CZARNA 100 TOR.", "HERBATA CZARNA 100 TOR.", 1150},
+    {"BU\xA3KA KAJZERKA", "BU\u0141KA KAJZERKA", 69},
 };
 constexpr unsigned kPayment = 10000;
 
@@ -84,6 +94,35 @@ bool LegacyReceipt(Checks checks, std::size_t* calls) {
   }
   ok = DfTrsExitOkStd(1, "KASA1", kPayment, static_cast<int>(Total())) == 1 && ok;
   ok = DfLastCmdOk() == 1 && ok;
+  *calls += 2;
+  return ok;
+}
+
+bool HandleReceipt(zdf_printer* printer, Checks checks, std::size_t* calls) {
+  const bool each = checks == Checks::kAfterEachCommand;
+  bool ok = zdf_receipt_begin(printer, 0, nullptr, 0) == ZDF_OK;
+  ++*calls;
+  if (each) {
+    ok = zdf_verdict(printer) == ZDF_OK && ok;
+    ++*calls;
+  }
+  unsigned number = 1;
+  for (const Item& i : kItems) {
+    const zdf_item item = {i.utf8Name, "1", 'A', i.price, i.price, 0};
+    ok = zdf_receipt_item(printer, number++, &item) == ZDF_OK && ok;
+    ++*calls;
+    if (each) {
+      ok = zdf_verdict(printer) == ZDF_OK && ok;
+      ++*calls;
+    }
+  }
+  zdf_closing closing{};
+  closing.number = 1;
+  closing.cashier = "KASA1";
+  closing.payment = kPayment;
+  closing.total = Total();
+  ok = zdf_receipt_close(printer, &closing) == ZDF_OK && ok;
+  ok = zdf_verdict(printer) == ZDF_OK && ok;
   *calls += 2;
   return ok;
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "links.h"
+#include "zdf.h"
 
 namespace zdf_bench {
 
@@ -25,6 +26,9 @@ std::size_t ReceiptWireBytes(Checks checks);
 // Sends one receipt through the legacy face; false unless every command was
 // written and every check confirmed.  *calls counts the legacy calls made.
 bool LegacyReceipt(Checks checks, std::size_t* calls);
+
+// The same receipt through the handle face, with zdf_verdict as the check.
+bool HandleReceipt(zdf_printer* printer, Checks checks, std::size_t* calls);
 
 // The same bytes by write() and read() on a raw link.
 bool RawReceipt(RawLink& link, Checks checks);

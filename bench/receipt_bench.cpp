@@ -1,16 +1,37 @@
 // Whole receipts a second against dfsim, unpaced, over a pty and over TCP:
-// the legacy face beside the raw floor writing the identical bytes.  The
-// legacy loop also counts the heap allocations of every call it makes.
+// the legacy face and the handle face beside the raw floor writing the
+// identical bytes.  Both faces' loops also count the heap allocations of
+// every call they make.
 #include <benchmark/benchmark.h>
 
 #include "bench.h"
 #include "counting_allocator.h"
 #include "links.h"
 #include "receipt.h"
+#include "zdf.h"
 #include "zorbikdf.h"
 
 namespace zdf_bench {
 namespace {
+
+// Sends receipts for as long as the state asks, counting the heap
+// allocations of every call that receipt(&calls) makes.
+template <typename Receipt>
+void CountedReceipts(benchmark::State& state, Receipt receipt) {
+  std::size_t calls = 0;
+  unsigned long allocations = 0;
+  for (auto _ : state) {
+    zdf_alloc::Arm();
+    const bool ok = receipt(&calls);
+    allocations += zdf_alloc::Disarm();
+    if (!ok) {
+      state.SkipWithError("a command was not written or not confirmed");
+      break;
+    }
+  }
+  state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()));
+  state.counters["allocs/call"] = calls != 0 ? static_cast<double>(allocations) / static_cast<double>(calls) : 0.0;
+}
 
 void Legacy(benchmark::State& state, Port port, Checks checks) {
   std::string error;
@@ -18,20 +39,19 @@ void Legacy(benchmark::State& state, Port port, Checks checks) {
     state.SkipWithError(error.c_str());
     return;
   }
-  std::size_t calls = 0;
-  unsigned long allocations = 0;
-  for (auto _ : state) {
-    zdf_alloc::Arm();
-    const bool ok = LegacyReceipt(checks, &calls);
-    allocations += zdf_alloc::Disarm();
-    if (!ok) {
-      state.SkipWithError("a command was not written or not confirmed");
-      break;
-    }
-  }
+  CountedReceipts(state, [checks](std::size_t* calls) { return LegacyReceipt(checks, calls); });
   DfDisconnect();
-  state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()));
-  state.counters["allocs/call"] = calls != 0 ? static_cast<double>(allocations) / static_cast<double>(calls) : 0.0;
+}
+
+void Handle(benchmark::State& state, Port port, Checks checks) {
+  std::string error;
+  zdf_printer* printer = OpenHandle(port, 2000, &error);
+  if (printer == nullptr) {
+    state.SkipWithError(error.c_str());
+    return;
+  }
+  CountedReceipts(state, [printer, checks](std::size_t* calls) { return HandleReceipt(printer, checks, calls); });
+  zdf_close(printer);
 }
 
 void Raw(benchmark::State& state, Port port, Checks checks) {
@@ -71,6 +91,10 @@ void RegisterReceipts() {
   };
   for (const Case& c : cases) {
     benchmark::RegisterBenchmark((std::string(c.name) + "/legacy").c_str(), Legacy, c.port, c.checks)
+        ->UseRealTime()
+        ->Unit(benchmark::kMicrosecond)
+        ->MinTime(1.0);
+    benchmark::RegisterBenchmark((std::string(c.name) + "/handle").c_str(), Handle, c.port, c.checks)
         ->UseRealTime()
         ->Unit(benchmark::kMicrosecond)
         ->MinTime(1.0);
