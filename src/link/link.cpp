@@ -1,13 +1,18 @@
 // The link's entry points.  They decide, here and nowhere else, whether the
-// serial channel or the remote TCP channel does the work.
+// serial channel or the remote TCP channel does the work, and they alone
+// feed the trace.
 #include "link/link.h"
 
 #include <cstdio>
+
+#include "link/trace_os.h"
 
 namespace zdf {
 
 int Link::Open(const LinkSettings& settings) {
   if ((state_.flags & STATE_OPEN) != 0) Close();
+  traceFile_.Open(settings.traceFile);
+  tracing_ = traceHook_ != nullptr || traceFile_.IsOpen();
   remote_ = settings.kind == LinkSettings::Kind::kTcp;
   if (remote_) {
     std::snprintf(target_, sizeof target_, "%s:%u", settings.remote.host, static_cast<unsigned>(settings.remote.port));
@@ -23,12 +28,37 @@ int Link::OpenPort(int portNumber) {
   return Open(settings);
 }
 
-int Link::Close() { return remote_ ? tcp_.Close() : serial_.Close(); }
+int Link::Close() {
+  int result = remote_ ? tcp_.Close() : serial_.Close();
+  traceFile_.Close();
+  tracing_ = traceHook_ != nullptr;
+  return result;
+}
 
-int Link::ReadByte(std::uint8_t* byte) { return remote_ ? tcp_.ReadByte(byte) : serial_.ReadByte(byte); }
+int Link::ReadByte(std::uint8_t* byte) {
+  int result = remote_ ? tcp_.ReadByte(byte) : serial_.ReadByte(byte);
+  if (tracing_ && result != 0) Trace(TraceDirection::kRead, byte, 1);
+  return result;
+}
 
 int Link::WriteBlock(const void* data, std::uint32_t count) {
-  return remote_ ? tcp_.WriteBlock(data, count) : serial_.WriteBlock(data, count);
+  std::uint32_t sent = 0;
+  int result = remote_ ? tcp_.WriteBlock(data, count, &sent) : serial_.WriteBlock(data, count, &sent);
+  if (tracing_ && sent > 0) Trace(TraceDirection::kWritten, data, sent);
+  return result;
+}
+
+void Link::SetTrace(TraceHook hook, void* context) {
+  traceHook_ = hook;
+  traceContext_ = context;
+  tracing_ = traceHook_ != nullptr || traceFile_.IsOpen();
+}
+
+void Link::Trace(TraceDirection direction, const void* bytes, std::size_t count) {
+  const std::int64_t now = trace_os::NowMicros();
+  const std::uint8_t* data = static_cast<const std::uint8_t*>(bytes);
+  if (traceHook_ != nullptr) traceHook_(traceContext_, direction, now, data, count);
+  traceFile_.Record(direction, now, data, count);
 }
 
 }  // namespace zdf

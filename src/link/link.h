@@ -14,6 +14,8 @@
 #include "link/link_state.h"
 #include "link/serial_channel.h"
 #include "link/tcp_channel.h"
+#include "link/trace.h"
+#include "link/trace_file.h"
 
 namespace zdf {
 
@@ -27,11 +29,13 @@ class Link {
   Link& operator=(const Link&) = delete;
 
   // Opens the channel settings ask for; an open link is closed first, so
-  // that no handle leaks and no port stays held.
+  // that no handle leaks and no port stays held.  The trace file settings
+  // name is opened with it.
   int Open(const LinkSettings& settings);
   // Opens COM<portNumber> as the configuration file says; 0, with nothing
   // done, when portNumber is outside 1..255.
   int OpenPort(int portNumber);
+  // Closes the channel and the trace file.
   int Close();
 
   // The link's two operations, each done by the channel opened last.
@@ -56,17 +60,29 @@ class Link {
   void ClearFault() { state_.fault = LinkFault{}; }
   const char* Target() const { return target_; }
 
+  // Hands every block written (as far as it went out) and every reply byte
+  // read to hook, with context, until it is set again; nullptr turns it off.
+  // Independent of the trace file.
+  void SetTrace(TraceHook hook, void* context);
+
   SerialChannel& Serial() { return serial_; }
   const SerialChannel& Serial() const { return serial_; }
   TcpChannel& Tcp() { return tcp_; }
   const TcpChannel& Tcp() const { return tcp_; }
 
  private:
+  void Trace(TraceDirection direction, const void* bytes, std::size_t count);
+
   LinkState state_;
   SerialChannel serial_{state_};
   TcpChannel tcp_{state_};
   bool remote_ = false;
   char target_[kTargetSize] = {};
+  TraceHook traceHook_ = nullptr;
+  void* traceContext_ = nullptr;
+  TraceFile traceFile_;
+  // Either trace is on: the one test an operation makes when both are off.
+  bool tracing_ = false;
 };
 
 }  // namespace zdf

@@ -20,6 +20,7 @@ bool ReadLinkSettings(int portNumber, LinkSettings* out) {
     out->kind = LinkSettings::Kind::kSerial;
     ReadSerialDevice(portNumber, out->serial.device, sizeof out->serial.device);
   }
+  config::ReadString("COMMON", "TraceFile", "", out->traceFile, sizeof out->traceFile);
   return true;
 }
 

@@ -12,6 +12,7 @@
 namespace zdf {
 
 constexpr std::size_t kDeviceSize = 256;
+constexpr std::size_t kTraceFileSize = 256;
 
 struct SerialSettings {
   // A device path on POSIX, "\\.\COMn" on Windows.
@@ -32,11 +33,14 @@ struct LinkSettings {
   int portNumber = 0;
   SerialSettings serial;
   RemoteSettings remote;
+  // A file every block written and every byte read is appended to while the
+  // link is open; empty for none.
+  char traceFile[kTraceFileSize] = {};
 };
 
 // What the configuration file says about COM<portNumber>: section [COMn]
-// (keys "Remote", "Device", "RemCom*", "Rem*Timeout") and [COMMON], read
-// afresh.  False, with *out untouched, when portNumber is outside 1..255.  A
+// (keys "Remote", "Device", "RemCom*", "Rem*Timeout") and [COMMON] (the
+// time-outs and "TraceFile"), read afresh.  False, with *out untouched, when portNumber is outside 1..255.  A
 // remote port whose TCP port the file may not give keeps port 0, so that
 // opening it fails without a connection tried, as it always has.
 bool ReadLinkSettings(int portNumber, LinkSettings* out);

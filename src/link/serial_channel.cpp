@@ -117,7 +117,8 @@ int SerialChannel::ReadByte(std::uint8_t* byte) {
   return 1;
 }
 
-int SerialChannel::WriteBlock(const void* data, std::uint32_t count) {
+int SerialChannel::WriteBlock(const void* data, std::uint32_t count, std::uint32_t* sent) {
+  *sent = 0;
   // Input nobody has read belongs to an earlier exchange: drop it, so that
   // what is read after this write is the answer to it.
   OsError error = serial_os::Purge(port_, purge::kRxClear);
@@ -127,6 +128,7 @@ int SerialChannel::WriteBlock(const void* data, std::uint32_t count) {
   }
   std::uint32_t written = 0;
   error = serial_os::Write(port_, data, count, &written);
+  *sent = written;
   if (error == kNoError) {
     if (written == count) return 1;
     // The write time-out ended the block early: the printer got a torn frame.

@@ -27,7 +27,8 @@ class SerialChannel {
   // Gives the port back with the settings it had.
   int Close();
   int ReadByte(std::uint8_t* byte);
-  int WriteBlock(const void* data, std::uint32_t count);
+  // *sent receives the bytes that went out, whatever the result.
+  int WriteBlock(const void* data, std::uint32_t count, std::uint32_t* sent);
 
   // The port's own settings: saved at open, replaced by the printer's, put
   // back at close.

@@ -126,7 +126,8 @@ int TcpChannel::ReadByte(std::uint8_t* byte) {
   return 0;
 }
 
-int TcpChannel::WriteBlock(const void* data, std::uint32_t count) {
+int TcpChannel::WriteBlock(const void* data, std::uint32_t count, std::uint32_t* sent) {
+  *sent = 0;
   // Whatever the server sent that nobody read belongs to an earlier exchange:
   // throw it away, so that what is read after this write answers it.
   char scratch[kDrainChunk];
@@ -161,17 +162,18 @@ int TcpChannel::WriteBlock(const void* data, std::uint32_t count) {
     }
     // A server that takes nothing within the time-out gets no second chance.
     if (!ready) break;
-    std::size_t sent = 0;
-    error = socket_os::Send(socket_, bytes + total, count - total, &sent);
+    std::size_t taken = 0;
+    error = socket_os::Send(socket_, bytes + total, count - total, &taken);
     if (error != kNoError) {
       error = Reconnect();
       if (error != kNoError) {
         state_.errors.RecordErrorf(ev::kTextOnly, "%d: WSAGetLastError", static_cast<int>(error));
         return 0;
       }
-      socket_os::Send(socket_, bytes + total, count - total, &sent);
+      socket_os::Send(socket_, bytes + total, count - total, &taken);
     }
-    total += static_cast<std::uint32_t>(sent);
+    total += static_cast<std::uint32_t>(taken);
+    *sent = total;
     if (total >= count) return 1;
   }
   state_.fault.Note(LinkFaultKind::kWriteTimeout, kNoError);

@@ -26,8 +26,9 @@ class TcpChannel {
   int Close();
   int ReadByte(std::uint8_t* byte);
   // Drains unread input, then sends the block; a connection the server
-  // closed is replaced by a new one to the same address first.
-  int WriteBlock(const void* data, std::uint32_t count);
+  // closed is replaced by a new one to the same address first.  *sent
+  // receives the bytes that went out, whatever the result.
+  int WriteBlock(const void* data, std::uint32_t count, std::uint32_t* sent);
 
   SocketHandle Socket() const { return socket_; }
   const Ipv4Address& Address() const { return address_; }

@@ -427,6 +427,46 @@ void SilentServerTimesOut() {
   Check(P().GetLink().Close() == 1, "closes");
 }
 
+// The bytes of the trace file's lines of one direction ('W' or 'R'), from
+// their hex part (after the line's last '"').
+std::string TracedBytes(const std::string& path, char direction) {
+  std::string bytes;
+  FILE* f = std::fopen(path.c_str(), "rb");
+  if (f == nullptr) return "no trace file";
+  char line[4096];
+  while (std::fgets(line, sizeof line, f) != nullptr) {
+    const char* mark = std::strchr(line, ' ');
+    if (mark == nullptr || mark[1] != direction) continue;
+    const char* hex = std::strrchr(line, '"');
+    unsigned cell = 0;
+    int used = 0;
+    while (hex != nullptr && std::sscanf(hex + 1, " %2x%n", &cell, &used) == 1) {
+      bytes.push_back(static_cast<char>(cell));
+      hex += used;
+    }
+  }
+  std::fclose(f);
+  return bytes;
+}
+
+void TraceFileOfAnExchange() {
+  Begin("the trace file of an exchange");
+  char dir[MAX_PATH];
+  GetTempPathA(sizeof dir, dir);
+  const std::string tracePath = std::string(dir) + "zdftrace.log";
+  DeleteFileA(tracePath.c_str());
+  Peer peer(Peer::Options{});
+  WriteIni(peer.Port(), ("[COMMON]\r\nTraceFile=" + tracePath + "\r\n").c_str());
+  peer.Answer(Frame("#s"), kStatus);
+  Check(P().GetLink().OpenPort(3) == 1, "opens");
+  Check(zdf::SendCommand(P().GetLink(), "#s") == 1, "command written");
+  CheckBytes(ReadReply(), kStatus, "reply read");
+  Check(P().GetLink().Close() == 1, "closes");
+  CheckBytes(TracedBytes(tracePath, 'W'), peer.Received(0), "written lines: what the server received");
+  CheckBytes(TracedBytes(tracePath, 'R'), kStatus, "read lines: the reply");
+  Check(DeleteFileA(tracePath.c_str()) != 0, "the trace file is closed with the link");
+}
+
 // Our own use of Winsock must survive the library's clean-ups: one per use.
 bool OwnWinsockAlive() {
   SOCKET s = socket(AF_INET, SOCK_STREAM, 0);
@@ -543,6 +583,7 @@ int main() {
   RefusedAndDoubleDisconnect();
   SerialOnlyExports();
   SilentOpenFailures();
+  TraceFileOfAnExchange();
   DeleteFileA(IniPath().c_str());
   WSACleanup();
   scenario = "after the program's own clean-up";
