@@ -2,7 +2,11 @@
 // over a real link to a scripted printer (a pty and a TCP connection on
 // 127.0.0.1), is counted by the interposed allocator while it runs.  Each call
 // must also give its ordinary result, so that a call cut short by a broken
-// link cannot pass for one that allocates nothing.
+// link cannot pass for one that allocates nothing.  Under AddressSanitizer,
+// which owns malloc and operator new, an allocator of the program's own
+// would take them from under it; there the same count comes from the
+// sanitizer allocator's hook (counting_allocator_sanitizer.cpp), so this test
+// runs in the sanitizer build too.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
