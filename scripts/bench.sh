@@ -25,8 +25,10 @@ trap cleanup EXIT
 trap 'exit 130' INT TERM
 
 echo "== $(nproc) processors, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2- | sed 's/^ *//')"
+# Repetitions in random order, so that a change in the machine's load during
+# the run does not fall on one side of a ratio alone.
 build/release/bin/zdf_bench --benchmark_repetitions="${ZDF_BENCH_REPETITIONS:-5}" \
-  --benchmark_report_aggregates_only=true "$@" &
+  --benchmark_enable_random_interleaving=true --benchmark_report_aggregates_only=true "$@" &
 bench_pid=$!
 status=0
 wait "$bench_pid" || status=$?
