@@ -111,8 +111,10 @@ ZDF_API const char* zdf_printer_name(const zdf_printer* printer);
 
 /* ---- Errors ---- */
 /* The handle's last message in UTF-8 ("" after a call that succeeded); with
- * NULL, the calling thread's message of its last failed open.  Valid until the
- * next call on the same handle (or the next open on the same thread). */
+ * NULL, the calling thread's message of its last failed open (or of a call
+ * that had no handle to keep it: a NULL handle, zdf_item_gross).  Valid until
+ * the next call on the same handle (or the next such call on the same
+ * thread). */
 ZDF_API const char* zdf_error_message(const zdf_printer* printer);
 /* The printer's error number of the last ZDF_E_REFUSED, 0 when none. */
 ZDF_API int zdf_printer_error(const zdf_printer* printer);
@@ -170,7 +172,8 @@ typedef struct zdf_item {
 } zdf_item;
 
 /* gross of quantity x price as the printer computes it (half a grosz rounds
- * away from zero). */
+ * away from zero).  ZDF_E_ARGUMENT, with zdf_error_message(NULL) saying why,
+ * when quantity is no quantity above 0 with at most three decimals. */
 ZDF_API int zdf_item_gross(const char* quantity, zdf_amount price, zdf_amount* gross);
 
 /* "$h": opens a receipt that announces item_count lines (0..255), with 0 to

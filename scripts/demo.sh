@@ -3,7 +3,7 @@
 # POSIX form, starts the virtual printer dfsim on a pseudo-terminal, writes a
 # ZORBIKDF.INI for it into a temporary directory, prints a whole receipt
 # through the library with examples/receipt_demo, shows the virtual paper and
-# stops the printer.
+# stops the printer; then does the same with dfcli on a second printer.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
@@ -46,4 +46,27 @@ wait "$dfsim_pid" || true
 dfsim_pid=""
 echo "== the virtual paper"
 cat "$work/paper.txt"
+
+# dfcli against a printer of its own, reached over TCP: its status, the
+# receipt of examples/receipt.json and the daily report, then its paper.
+echo "== dfcli"
+cmake --build build/posix -j"$(nproc)" --target dfcli >/dev/null
+"$root/build/posix/bin/dfsim" --tcp 0 --paper "$work/dfcli-paper.txt" --header "SKLEP U ZORBIKA" >"$work/dfcli-dfsim.out" &
+dfsim_pid=$!
+for _ in $(seq 100); do
+  grep -qx ready "$work/dfcli-dfsim.out" && break
+  sleep 0.05
+done
+port=$(sed -n 's/^tcp 127\.0\.0\.1 //p' "$work/dfcli-dfsim.out")
+[ -n "$port" ] || { echo "dfsim did not get ready" >&2; exit 1; }
+for command in "status" "receipt examples/receipt.json" "report daily"; do
+  echo "\$ dfcli --tcp 127.0.0.1:$port $command"
+  # shellcheck disable=SC2086 # each command is its words
+  "$root/build/posix/bin/dfcli" --tcp "127.0.0.1:$port" $command || status=$?
+done
+kill "$dfsim_pid"
+wait "$dfsim_pid" || true
+dfsim_pid=""
+echo "== the virtual paper of dfcli's printer"
+cat "$work/dfcli-paper.txt"
 exit $status

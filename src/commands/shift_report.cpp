@@ -3,8 +3,6 @@
 // amounts and five short texts.  Its frames outgrow SendCommand's frame area,
 // so the command composes the whole frame, with the short lower-case check
 // sum, and writes it with one WriteBlock.
-#include <cstring>
-
 #include "core/memory_probe.h"
 #include "core/printer.h"
 #include "protocol/field_widths.h"
@@ -17,7 +15,6 @@ namespace {
 // The longest frame the printer takes is 1023 bytes; the buffer adds the
 // terminating zero.  Only the lines are uncut, so only they can outgrow it.
 constexpr std::size_t kFrameBuffer = 1024;
-constexpr std::size_t kLongestList = 8;
 
 // A text field cut to width and ended by CR.  A null text cannot be read.
 bool CutText(Payload& frame, const char* text, std::size_t width) {
@@ -39,17 +36,28 @@ bool LineGroup(Payload& frame, std::uint32_t count, const char* const* lines, st
   return true;
 }
 
-// One amount list: every entry is read and sent, whatever the counts.  The
-// entries are copied out first, so a list need not be aligned.
-bool AmountList(Payload& frame, const void* list, std::size_t entries) {
-  std::uint32_t values[kLongestList];
-  std::size_t bytes = entries * sizeof values[0];
-  if (!IsReadable(list, bytes)) return false;
-  std::memcpy(values, list, bytes);
-  for (std::size_t i = 0; i < entries; ++i) {
-    frame.Amount(values[i], AmountSign::kUnsigned, field::kShiftReportListEntry).Char('/');
+// The three amount lists, copied out of the caller's memory in one go, so
+// that none need be aligned; false, nothing read, when any byte of them
+// cannot be.
+struct AmountLists {
+  std::uint32_t list1[8];
+  std::uint32_t list2[4];
+  std::uint32_t list3[4];
+};
+
+bool CopyAmountLists(const FiscalPrinter::ShiftReport& r, AmountLists* out) {
+  const MemoryRange ranges[] = {{r.sumList1, out->list1, sizeof out->list1},
+                                {r.sumList2, out->list2, sizeof out->list2},
+                                {r.sumList3, out->list3, sizeof out->list3}};
+  return CopyReadable(ranges, sizeof ranges / sizeof ranges[0]);
+}
+
+// Every entry of a list is sent, whatever the counts.
+template <std::size_t N>
+void AmountList(Payload& frame, const std::uint32_t (&values)[N]) {
+  for (std::uint32_t value : values) {
+    frame.Amount(value, AmountSign::kUnsigned, field::kShiftReportListEntry).Char('/');
   }
-  return true;
 }
 
 Payload& WholeAmount(Payload& frame, std::uint32_t amount) {
@@ -71,9 +79,11 @@ bool ShiftReportFields(Payload& frame, const FiscalPrinter::ShiftReport& r) {
   WholeAmount(frame, r.sums12[0]);
   WholeAmount(frame, r.sums12[1]);
   // The guarded stretch: the three lists are bare pointers.
-  if (!AmountList(frame, r.sumList1, 8) || !AmountList(frame, r.sumList2, 4) || !AmountList(frame, r.sumList3, 4)) {
-    return false;
-  }
+  AmountLists lists;
+  if (!CopyAmountLists(r, &lists)) return false;
+  AmountList(frame, lists.list1);
+  AmountList(frame, lists.list2);
+  AmountList(frame, lists.list3);
   for (std::uint32_t sum : r.sums37) WholeAmount(frame, sum);
   for (const char* text : r.text5) {
     if (!CutText(frame, text, field::kShiftReportText5)) return false;

@@ -1,13 +1,18 @@
 // Windows answers the question itself.
 #include <windows.h>
 
+#include <cstring>
+
 #include "core/memory_probe.h"
 
 namespace zdf {
 
-bool IsReadable(const void* data, std::size_t count) {
-  if (data == nullptr) return false;
-  return IsBadReadPtr(data, count) == 0;
+bool CopyReadable(const MemoryRange* ranges, std::size_t count) {
+  for (std::size_t i = 0; i < count; ++i) {
+    if (ranges[i].from == nullptr || IsBadReadPtr(ranges[i].from, ranges[i].count) != 0) return false;
+  }
+  for (std::size_t i = 0; i < count; ++i) std::memcpy(ranges[i].to, ranges[i].from, ranges[i].count);
+  return true;
 }
 
 }  // namespace zdf

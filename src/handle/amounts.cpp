@@ -5,8 +5,7 @@
 namespace zdf {
 namespace handle {
 
-bool ToPrinterAmount(zdf_amount value, const char* label, const AmountField& field, std::uint32_t* out,
-                     Message* why) {
+bool ToPrinterAmount(zdf_amount value, const char* label, const AmountField& field, std::uint32_t* out, Message* why) {
   const bool isSigned = field.sign == AmountSign::kSigned;
   const zdf_amount low = isSigned ? -2147483648LL : 0;
   const zdf_amount high = isSigned ? 2147483647LL : 4294967295LL;

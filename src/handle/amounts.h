@@ -23,8 +23,7 @@ struct AmountField {
 };
 
 // value as the command's 32-bit argument into *out; false with the reason in *why.
-bool ToPrinterAmount(zdf_amount value, const char* label, const AmountField& field, std::uint32_t* out,
-                     Message* why);
+bool ToPrinterAmount(zdf_amount value, const char* label, const AmountField& field, std::uint32_t* out, Message* why);
 
 // A number field: 0 to 255.
 bool ToNumberField(unsigned value, const char* label, std::uint32_t* out, Message* why);

@@ -37,8 +37,8 @@ inline bool PointerArgument(zdf_printer* printer, const void* pointer, const cha
 
 // A calendar date within the years the printer's two-digit year field can
 // carry; the year's two digits into *year2.
-bool DateArgument(zdf_printer* printer, int year, int month, int day, const char* label, int firstYear,
-                  int lastYear, std::uint32_t* year2);
+bool DateArgument(zdf_printer* printer, int year, int month, int day, const char* label, int firstYear, int lastYear,
+                  std::uint32_t* year2);
 
 // The years the printer's clock and reports read back ("#c" gives 50 to 99
 // as 1950 to 1999), and those of the service clock.

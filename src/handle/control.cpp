@@ -9,7 +9,7 @@ namespace {
 
 int SerialOnly(zdf_printer* printer, const char* what) {
   if (!printer->core.GetLink().IsRemote()) return ZDF_OK;
-  return Fail(printer, ZDF_E_UNSUPPORTED, "%s: %s is a TCP link, not a serial line", what, printer->name);
+  return Fail(printer, ZDF_E_UNSUPPORTED, "%s: %s is a TCP link, not a serial line", what, Place(printer));
 }
 
 }  // namespace
@@ -24,7 +24,7 @@ int zdf_enq(zdf_printer* printer, unsigned* status) {
   zdf::strict::Problem problem{};
   std::uint8_t nibble = 0;
   if (!zdf::strict::StatusNibble(byte, &nibble, &problem)) {
-    return Fail(printer, ZDF_E_MALFORMED_REPLY, "%s: malformed answer to ENQ: %s", printer->name, problem.text);
+    return Fail(printer, ZDF_E_MALFORMED_REPLY, "%s: malformed answer to ENQ: %s", Place(printer), problem.text);
   }
   *status = nibble;
   return ZDF_OK;

@@ -12,8 +12,8 @@ int DaysIn(int year, int month) {
 
 }  // namespace
 
-bool DateArgument(zdf_printer* printer, int year, int month, int day, const char* label, int firstYear,
-                  int lastYear, std::uint32_t* year2) {
+bool DateArgument(zdf_printer* printer, int year, int month, int day, const char* label, int firstYear, int lastYear,
+                  std::uint32_t* year2) {
   if (year < firstYear || year > lastYear) {
     printer->message.Set("%s: the year %d is out of range %d to %d", label, year, firstYear, lastYear);
     return false;

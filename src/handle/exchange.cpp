@@ -12,11 +12,6 @@ namespace {
 
 constexpr std::uint32_t kDeadlineInReadTimeouts = 4;
 
-const char* TargetOf(const zdf_printer* printer) {
-  const char* target = printer->core.GetLink().Target();
-  return target[0] != '\0' ? target : printer->name;
-}
-
 void Shown(const std::uint8_t* bytes, std::int32_t count, char* out, std::size_t size) {
   Escape(bytes, count > 0 ? static_cast<std::size_t>(count) : 0, out, size);
 }
@@ -43,7 +38,7 @@ int ReadReply(zdf_printer* printer, const char* what, strict::CheckSum sum, Repl
     char shown[256];
     Shown(reply->bytes, reply->count, shown, sizeof shown);
     return Fail(printer, ZDF_E_NO_REPLY, "%s: the answer to %s did not end within %u ms (%d bytes: %s)",
-                TargetOf(printer), what, static_cast<unsigned>(deadline), static_cast<int>(reply->count), shown);
+                Place(printer), what, static_cast<unsigned>(deadline), static_cast<int>(reply->count), shown);
   }
   strict::Problem problem{};
   if (!strict::Unframe(reply->bytes, static_cast<std::size_t>(reply->count), static_cast<std::size_t>(reply->limit),
@@ -56,20 +51,18 @@ int ReadReply(zdf_printer* printer, const char* what, strict::CheckSum sum, Repl
 int Malformed(zdf_printer* printer, const char* what, const Reply& reply, const strict::Problem& problem) {
   char shown[300];
   Shown(reply.bytes, reply.count, shown, sizeof shown);
-  return Fail(printer, ZDF_E_MALFORMED_REPLY, "%s: malformed answer to %s: %s; the answer: %s", TargetOf(printer),
-              what, problem.text, shown);
+  return Fail(printer, ZDF_E_MALFORMED_REPLY, "%s: malformed answer to %s: %s; the answer: %s", Place(printer), what,
+              problem.text, shown);
 }
 
 int ErrorNumber(zdf_printer* printer, int* number) {
   static const char kWhat[] = "\"0#n\"";
-  if (!printer->core.SendErrorNumberQuery()) return LinkFailure(printer, kWhat);
   std::uint8_t bytes[reply_limit::kErrorNumber + 2];
   Reply reply{bytes, reply_limit::kErrorNumber, 0, {}};
-  int result = ReadReply(printer, kWhat, strict::CheckSum::kStandard, &reply);
-  if (result != ZDF_OK) return result;
-  strict::Problem problem{};
-  if (!strict::ReadErrorNumber(reply.body, number, &problem)) return Malformed(printer, kWhat, reply, problem);
-  return ZDF_OK;
+  return Answer(printer, kWhat, printer->core.SendErrorNumberQuery(), strict::CheckSum::kStandard, &reply,
+                [number](const strict::Body& body, strict::Problem* problem) {
+                  return strict::ReadErrorNumber(body, number, problem);
+                });
 }
 
 int Verdict(zdf_printer* printer, const char* what) {
@@ -80,7 +73,7 @@ int Verdict(zdf_printer* printer, const char* what) {
   strict::Problem problem{};
   std::uint8_t nibble = 0;
   if (!strict::StatusNibble(status, &nibble, &problem)) {
-    return Fail(printer, ZDF_E_MALFORMED_REPLY, "%s: malformed answer to %s: %s", TargetOf(printer), enquiry,
+    return Fail(printer, ZDF_E_MALFORMED_REPLY, "%s: malformed answer to %s: %s", Place(printer), enquiry,
                 problem.text);
   }
   constexpr std::uint8_t kExecuted = 0x04;

@@ -28,6 +28,19 @@ int ReadReply(zdf_printer* printer, const char* what, strict::CheckSum sum, Repl
 // ZDF_E_MALFORMED_REPLY with the reply and the problem in the message.
 int Malformed(zdf_printer* printer, const char* what, const Reply& reply, const strict::Problem& problem);
 
+// A query's whole exchange once its frame went out (sent is the result of
+// writing it): the reply read and unframed, then read by parse(body,
+// problem), which says false for a reply out of its layout.
+template <typename Parse>
+int Answer(zdf_printer* printer, const char* what, int sent, strict::CheckSum sum, Reply* reply, Parse parse) {
+  if (!sent) return LinkFailure(printer, what);
+  int result = ReadReply(printer, what, sum, reply);
+  if (result != ZDF_OK) return result;
+  strict::Problem problem{};
+  if (!parse(reply->body, &problem)) return Malformed(printer, what, *reply, problem);
+  return ZDF_OK;
+}
+
 // The deadline of a whole reply on this handle, in ms.
 std::uint32_t CallDeadline(const zdf_printer* printer);
 

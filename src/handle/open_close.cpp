@@ -20,13 +20,23 @@ int FailOpen(int code, const char* format, const char* argument) {
   return code;
 }
 
+// A time-out as the link takes it: the configuration file may give a
+// negative one, which is no wait at all.
+unsigned Milliseconds(std::int32_t timeout) { return timeout > 0 ? static_cast<unsigned>(timeout) : 0; }
+
 // Runs the connection sequence on a new handle; *out receives it only when
 // the printer answered.
-int OpenWith(const LinkSettings& settings, const char* name, unsigned readTimeoutMs, zdf_printer** out) {
+int OpenWith(const LinkSettings& settings, const char* name, zdf_printer** out) {
   zdf_printer* printer = new (std::nothrow) zdf_printer;
   if (printer == nullptr) return FailOpen(ZDF_E_NO_MEMORY, "no memory for a printer handle for %s", name);
   std::snprintf(printer->name, sizeof printer->name, "%s", name);
-  printer->readTimeoutMs = readTimeoutMs;
+  if (settings.kind == LinkSettings::Kind::kTcp) {
+    printer->readTimeoutMs = Milliseconds(settings.remote.readTimeout);
+    printer->writeTimeoutMs = Milliseconds(settings.remote.writeTimeout);
+  } else {
+    printer->readTimeoutMs = settings.serial.readConstantMs + settings.serial.readMultiplierMs;
+    printer->writeTimeoutMs = settings.serial.writeConstantMs;
+  }
   if (printer->core.Connect(settings) != 1) {
     int code = LinkFailure(printer, "the fiscal status query \"0#s\"");
     ThreadMessage().Set("%s", printer->message.text);
@@ -74,7 +84,7 @@ int zdf_open_serial(const char* device, unsigned read_timeout_ms, unsigned write
     settings.serial.writeConstantMs = write_timeout_ms;
     settings.serial.writeMultiplierMs = 0;
   }
-  return OpenWith(settings, device, settings.serial.readConstantMs + settings.serial.readMultiplierMs, out);
+  return OpenWith(settings, device, out);
 }
 
 int zdf_open_tcp(const char* host, unsigned port, unsigned read_timeout_ms, unsigned write_timeout_ms,
@@ -95,13 +105,14 @@ int zdf_open_tcp(const char* host, unsigned port, unsigned read_timeout_ms, unsi
   const unsigned readMs = read_timeout_ms != 0 ? read_timeout_ms : zdf::handle::kDefaultTcpTimeoutMs;
   const unsigned writeMs = write_timeout_ms != 0 ? write_timeout_ms : zdf::handle::kDefaultTcpTimeoutMs;
   if (readMs > 0x7FFFFFFFu || writeMs > 0x7FFFFFFFu) {
-    return FailOpen(ZDF_E_ARGUMENT, "%s: above 2147483647 ms", readMs > 0x7FFFFFFFu ? "read_timeout_ms" : "write_timeout_ms");
+    return FailOpen(ZDF_E_ARGUMENT, "%s: above 2147483647 ms",
+                    readMs > 0x7FFFFFFFu ? "read_timeout_ms" : "write_timeout_ms");
   }
   settings.remote.readTimeout = static_cast<std::int32_t>(readMs);
   settings.remote.writeTimeout = static_cast<std::int32_t>(writeMs);
   char name[zdf::kTargetSize];
   std::snprintf(name, sizeof name, "%s:%u", host, port);
-  return OpenWith(settings, name, readMs, out);
+  return OpenWith(settings, name, out);
 }
 
 int zdf_open_ini(int port_number, zdf_printer** out) {
@@ -113,12 +124,7 @@ int zdf_open_ini(int port_number, zdf_printer** out) {
   }
   char name[16];
   std::snprintf(name, sizeof name, "COM%d", port_number);
-  // The file may give a negative remote time-out, which the link takes as none.
-  const std::int32_t remoteMs = settings.remote.readTimeout > 0 ? settings.remote.readTimeout : 0;
-  const unsigned readMs = settings.kind == zdf::LinkSettings::Kind::kTcp
-                              ? static_cast<unsigned>(remoteMs)
-                              : settings.serial.readConstantMs + settings.serial.readMultiplierMs;
-  return OpenWith(settings, name, readMs, out);
+  return OpenWith(settings, name, out);
 }
 
 void zdf_close(zdf_printer* printer) {

@@ -22,6 +22,14 @@ bool Begin(zdf_printer* printer) {
   return true;
 }
 
+const char* Place(const zdf_printer* printer) {
+  const char* target = printer->core.GetLink().Target();
+  if (target[0] == '\0') return printer->name;
+  static const char kDevicePrefix[] = "\\\\.\\";
+  const std::size_t prefix = sizeof kDevicePrefix - 1;
+  return std::strncmp(target, kDevicePrefix, prefix) == 0 ? target + prefix : target;
+}
+
 int Fail(zdf_printer* printer, int code, const char* format, ...) {
   va_list args;
   va_start(args, format);
@@ -33,7 +41,7 @@ int Fail(zdf_printer* printer, int code, const char* format, ...) {
 int LinkFailure(zdf_printer* printer, const char* what) {
   const Link& link = printer->core.GetLink();
   const LinkFault& fault = link.Fault();
-  const char* target = link.Target()[0] != '\0' ? link.Target() : printer->name;
+  const char* target = Place(printer);
   char reason[160];
   DescribeSystemError(fault.systemError, reason, sizeof reason);
   switch (fault.kind) {
@@ -48,6 +56,9 @@ int LinkFailure(zdf_printer* printer, const char* what) {
       return Fail(printer, ZDF_E_UNKNOWN_HOST, "connection to %s: unknown host", target);
     case LinkFaultKind::kConnectRefused:
       return Fail(printer, ZDF_E_CONNECTION_REFUSED, "connection to %s refused", target);
+    case LinkFaultKind::kConnectTimeout:
+      return Fail(printer, ZDF_E_CONNECT_TIMEOUT, "connection to %s not made within %u ms", target,
+                  printer->writeTimeoutMs);
     case LinkFaultKind::kConnect:
       if (IsConnectTimeout(fault.systemError)) {
         return Fail(printer, ZDF_E_CONNECT_TIMEOUT, "connection to %s timed out", target);

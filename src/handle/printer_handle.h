@@ -23,6 +23,8 @@ struct zdf_printer {
   // (0: four read time-outs).
   unsigned readTimeoutMs = 0;
   unsigned deadlineMs = 0;
+  // The write time-out, which also bounds a TCP connect.
+  unsigned writeTimeoutMs = 0;
   zdf_trace_fn trace = nullptr;
   void* traceContext = nullptr;
 };
@@ -35,6 +37,10 @@ namespace handle {
 // False (the call must return ZDF_E_ARGUMENT) for a null handle, which has
 // no message to keep: the calling thread's message says so instead.
 bool Begin(zdf_printer* printer);
+
+// Where the handle's link goes, for messages: the device path or host:port
+// it was opened to (a Windows device as "COM3", not "\\.\COM3").
+const char* Place(const zdf_printer* printer);
 
 // Records message and returns code.
 int Fail(zdf_printer* printer, int code, const char* format, ...) ZDF_PRINTF_LIKE(3, 4);

@@ -28,14 +28,17 @@ int ReplyText(zdf_printer* printer, const char* what, const Reply& reply, const 
   return Malformed(printer, what, reply, problem);
 }
 
-int ModeReply(zdf_printer* printer, const char* what, unsigned* number, char* status1, char* status2) {
+// The answer of the error-handling mode, once sent says whether what asked
+// for it went out (1 when nothing needed to).
+int ModeReply(zdf_printer* printer, const char* what, int sent, unsigned* number, char* status1, char* status2) {
   std::uint8_t bytes[reply_limit::kErrorMode + 2];
   Reply reply{bytes, reply_limit::kErrorMode, 0, {}};
-  int result = ReadReply(printer, what, strict::CheckSum::kStandard, &reply);
-  if (result != ZDF_OK) return result;
   strict::ModeReply mode{};
-  strict::Problem problem{};
-  if (!strict::ReadModeReply(reply.body, &mode, &problem)) return Malformed(printer, what, reply, problem);
+  int result = Answer(printer, what, sent, strict::CheckSum::kStandard, &reply,
+                      [&mode](const strict::Body& body, strict::Problem* problem) {
+                        return strict::ReadModeReply(body, &mode, problem);
+                      });
+  if (result != ZDF_OK) return result;
   *number = static_cast<unsigned>(mode.number);
   *status1 = mode.status1;
   *status2 = mode.status2;
@@ -50,14 +53,14 @@ int zdf_get_clock(zdf_printer* printer, zdf_datetime* now) {
   static const char kWhat[] = "\"#c\" (clock query)";
   if (!Begin(printer)) return ZDF_E_ARGUMENT;
   if (!PointerArgument(printer, now, "now")) return ZDF_E_ARGUMENT;
-  if (!printer->core.SendClockQuery()) return LinkFailure(printer, kWhat);
   std::uint8_t bytes[reply_limit::kClock + 2];
   Reply reply{bytes, reply_limit::kClock, 0, {}};
-  int result = ReadReply(printer, kWhat, strict::CheckSum::kStandard, &reply);
-  if (result != ZDF_OK) return result;
   strict::Clock clock{};
-  strict::Problem problem{};
-  if (!strict::ReadClock(reply.body, &clock, &problem)) return Malformed(printer, kWhat, reply, problem);
+  int result = Answer(printer, kWhat, printer->core.SendClockQuery(), strict::CheckSum::kStandard, &reply,
+                      [&clock](const strict::Body& body, strict::Problem* problem) {
+                        return strict::ReadClock(body, &clock, problem);
+                      });
+  if (result != ZDF_OK) return result;
   *now = zdf_datetime{FullYear(clock.year), clock.month, clock.day, clock.hour, clock.minute, 0};
   return ZDF_OK;
 }
@@ -66,17 +69,18 @@ int zdf_identity_query(zdf_printer* printer, zdf_identity* identity) {
   static const char kWhat[] = "\"#v\" (identity query)";
   if (!Begin(printer)) return ZDF_E_ARGUMENT;
   if (!PointerArgument(printer, identity, "identity")) return ZDF_E_ARGUMENT;
-  if (!printer->core.SendIdentityQuery()) return LinkFailure(printer, kWhat);
   std::uint8_t bytes[reply_limit::kIdentity + 2];
   Reply reply{bytes, reply_limit::kIdentity, 0, {}};
-  int result = ReadReply(printer, kWhat, strict::CheckSum::kNone, &reply);
-  if (result != ZDF_OK) return result;
   strict::Identity id{};
-  strict::Problem problem{};
-  if (!strict::ReadIdentity(reply.body, &id, &problem)) return Malformed(printer, kWhat, reply, problem);
+  int result = Answer(printer, kWhat, printer->core.SendIdentityQuery(), strict::CheckSum::kNone, &reply,
+                      [&id](const strict::Body& body, strict::Problem* problem) {
+                        return strict::ReadIdentity(body, &id, problem);
+                      });
+  if (result != ZDF_OK) return result;
   zdf_identity out{};
   result = ReplyText(printer, kWhat, reply, id.model, "model", out.type, sizeof out.type);
-  if (result == ZDF_OK) result = ReplyText(printer, kWhat, reply, id.version, "version", out.version, sizeof out.version);
+  if (result == ZDF_OK)
+    result = ReplyText(printer, kWhat, reply, id.version, "version", out.version, sizeof out.version);
   if (result == ZDF_OK) *identity = out;
   return result;
 }
@@ -85,14 +89,14 @@ int zdf_fiscal_status_query(zdf_printer* printer, zdf_fiscal_status* status) {
   static const char kWhat[] = "\"0#s\" (fiscal status query)";
   if (!Begin(printer)) return ZDF_E_ARGUMENT;
   if (!PointerArgument(printer, status, "status")) return ZDF_E_ARGUMENT;
-  if (!printer->core.SendStatusQuery()) return LinkFailure(printer, kWhat);
   std::uint8_t bytes[reply_limit::kStatus + 2];
   Reply reply{bytes, reply_limit::kStatus, 0, {}};
-  int result = ReadReply(printer, kWhat, strict::CheckSum::kNone, &reply);
-  if (result != ZDF_OK) return result;
   strict::FiscalStatus s{};
-  strict::Problem problem{};
-  if (!strict::ReadFiscalStatus(reply.body, &s, &problem)) return Malformed(printer, kWhat, reply, problem);
+  int result = Answer(printer, kWhat, printer->core.SendStatusQuery(), strict::CheckSum::kNone, &reply,
+                      [&s](const strict::Body& body, strict::Problem* problem) {
+                        return strict::ReadFiscalStatus(body, &s, problem);
+                      });
+  if (result != ZDF_OK) return result;
   zdf_fiscal_status out{};
   // The fifth number of the reply is not one the status carries.
   static const std::size_t kFields[8] = {0, 1, 2, 3, 5, 6, 7, 8};
@@ -115,10 +119,10 @@ int zdf_fiscal_status_raw(zdf_printer* printer, unsigned char* buffer, size_t si
     return ZDF_E_ARGUMENT;
   }
   if (size < kMost) return Fail(printer, ZDF_E_ARGUMENT, "size: %zu, the reply may have %zu bytes", size, kMost);
-  if (!printer->core.SendStatusQuery()) return LinkFailure(printer, kWhat);
   std::uint8_t bytes[reply_limit::kStatus + 2];
   Reply reply{bytes, reply_limit::kStatus, 0, {}};
-  int result = ReadReply(printer, kWhat, strict::CheckSum::kNone, &reply);
+  int result = Answer(printer, kWhat, printer->core.SendStatusQuery(), strict::CheckSum::kNone, &reply,
+                      [](const strict::Body&, strict::Problem*) { return true; });
   if (result != ZDF_OK) return result;
   std::memcpy(buffer, bytes, static_cast<std::size_t>(reply.count));
   *length = static_cast<std::size_t>(reply.count);
@@ -133,15 +137,15 @@ int zdf_error_mode_query(zdf_printer* printer, unsigned mode, unsigned* reply_mo
     return ZDF_E_ARGUMENT;
   }
   static const char kWhat[] = "\"#e\" (error-handling mode)";
-  if (!printer->core.SErMStd(m)) return LinkFailure(printer, kWhat);
+  const int sent = printer->core.SErMStd(m);
   // Modes 0 and 1 get no reply.
-  if (m < 2) {
+  if (sent && m < 2) {
     *reply_mode = 255;
     *status1 = 0;
     *status2 = 0;
     return ZDF_OK;
   }
-  return ModeReply(printer, kWhat, reply_mode, status1, status2);
+  return ModeReply(printer, kWhat, sent, reply_mode, status1, status2);
 }
 
 int zdf_error_status_read(zdf_printer* printer, unsigned* number, char* status1, char* status2) {
@@ -150,7 +154,7 @@ int zdf_error_status_read(zdf_printer* printer, unsigned* number, char* status1,
       !PointerArgument(printer, status2, "status2")) {
     return ZDF_E_ARGUMENT;
   }
-  return ModeReply(printer, "no query (an error-handling-mode reply)", number, status1, status2);
+  return ModeReply(printer, "the error-handling status frame", 1, number, status1, status2);
 }
 
 int zdf_raw(zdf_printer* printer, const char* payload, unsigned char* reply, size_t size, size_t* length) {
@@ -162,8 +166,8 @@ int zdf_raw(zdf_printer* printer, const char* payload, unsigned char* reply, siz
   // The shortest frame, ESC 'P' ESC '\', and its terminating zero.
   constexpr std::size_t kLeast = 5;
   if (reply != nullptr && (size < kLeast || length == nullptr)) {
-    return Fail(printer, ZDF_E_ARGUMENT, "%s", length == nullptr ? "length: NULL with a reply buffer"
-                                                                : "size: a reply buffer holds at least 5 bytes");
+    return Fail(printer, ZDF_E_ARGUMENT, "%s",
+                length == nullptr ? "length: NULL with a reply buffer" : "size: a reply buffer holds at least 5 bytes");
   }
   static const char kWhat[] = "the raw command";
   int written = zdf::SendCommand(printer->core.GetLink(), converted);

@@ -95,8 +95,7 @@ int SendItem(FiscalPrinter& printer, const ItemArguments& a) {
   return printer.TrsLnExt(a.line, 1, a.name, a.quantity, a.rate, a.price, a.gross, a.discount);
 }
 
-bool PrepareClosing(const zdf_closing* closing, const char* label, CodePage page, ClosingArguments* out,
-                    Message* why) {
+bool PrepareClosing(const zdf_closing* closing, const char* label, CodePage page, ClosingArguments* out, Message* why) {
   if (closing == nullptr) {
     why->Set("%s: NULL", label);
     return false;
@@ -114,8 +113,7 @@ bool PrepareClosing(const zdf_closing* closing, const char* label, CodePage page
   out->lineCount = static_cast<std::uint32_t>(closing->extra_line_count);
   if (!ToPrinterAmount(closing->payment, Label("%s.payment", label).c_str(), kPayment, &out->payment, why) ||
       !ToPrinterAmount(closing->total, Label("%s.total", label).c_str(), kTotal, &out->total, why) ||
-      !ToPrinterAmount(closing->discount, Label("%s.discount", label).c_str(), kClosingDiscount, &out->discount,
-                       why)) {
+      !ToPrinterAmount(closing->discount, Label("%s.discount", label).c_str(), kClosingDiscount, &out->discount, why)) {
     return false;
   }
   out->discountMode = out->discount != 0 ? 1 : 0;
@@ -187,8 +185,8 @@ bool PrepareExtendedEnd(const zdf_extended_end* end, CodePage page, ExtendedEndA
 
 int SendExtendedEnd(FiscalPrinter& printer, const ExtendedEndArguments& a) {
   const char* lines[kMaxExtendedLines] = {a.lines[0], a.lines[1], a.lines[2], a.lines[3], a.lines[4]};
-  return printer.TrsXEnd(a.lineCount, a.numbers[0], a.numbers[1], a.numbers[2], a.flags, a.cashier, lines,
-                         a.texts[0], a.texts[1], a.texts[2], a.amount1, a.amount2, a.extra);
+  return printer.TrsXEnd(a.lineCount, a.numbers[0], a.numbers[1], a.numbers[2], a.flags, a.cashier, lines, a.texts[0],
+                         a.texts[1], a.texts[2], a.amount1, a.amount2, a.extra);
 }
 
 bool PrepareCard(const zdf_card_slip* slip, const char* label, CodePage page, CardArguments* out, Message* why) {
@@ -200,11 +198,11 @@ bool PrepareCard(const zdf_card_slip* slip, const char* label, CodePage page, Ca
       !ToNumberField(slip->number2, Label("%s.number2", label).c_str(), &out->number2, why)) {
     return false;
   }
-  const char* const texts[10] = {slip->till,     slip->cashier,   slip->receipt_number, slip->party,
-                                 slip->terminal, slip->card_name, slip->card_number,    slip->expiry_month,
+  const char* const texts[10] = {slip->till,        slip->cashier,      slip->receipt_number, slip->party,
+                                 slip->terminal,    slip->card_name,    slip->card_number,    slip->expiry_month,
                                  slip->expiry_year, slip->authorisation};
-  static const char* const kNames[10] = {"till",     "cashier",   "receipt_number", "party",       "terminal",
-                                         "card_name", "card_number", "expiry_month", "expiry_year", "authorisation"};
+  static const char* const kNames[10] = {"till",      "cashier",     "receipt_number", "party",       "terminal",
+                                         "card_name", "card_number", "expiry_month",   "expiry_year", "authorisation"};
   for (std::size_t i = 0; i < 10; ++i) {
     if (!Line(texts[i], Label("%s.%s", label, kNames[i]), field::kCardTexts[i], page, out->texts[i], why)) {
       return false;

@@ -9,10 +9,10 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "protocol/field_widths.h"
 #include "core/printer.h"
 #include "handle/message.h"
 #include "protocol/codepage.h"
+#include "protocol/field_widths.h"
 #include "zdf.h"
 
 namespace zdf {
@@ -58,8 +58,7 @@ struct ClosingArguments {
   std::uint32_t total;
   std::uint32_t discount;
 };
-bool PrepareClosing(const zdf_closing* closing, const char* label, CodePage page, ClosingArguments* out,
-                    Message* why);
+bool PrepareClosing(const zdf_closing* closing, const char* label, CodePage page, ClosingArguments* out, Message* why);
 int SendClosing(FiscalPrinter& printer, const ClosingArguments& a);
 
 struct ExtendedEndArguments {

@@ -69,8 +69,8 @@ int ReceiptRun::CancelAfter(zdf_outcome outcome, zdf_step step, std::size_t item
   int cancelled = ZDF_E_STOPPED;
   if (Allowed(ZDF_STEP_CANCEL, 0)) {
     bool written = false;
-    cancelled = Step(ZDF_STEP_CANCEL, 0, "\"0$e\" (receipt cancel)", [this] { return printer_->core.TrsExitCancel(); },
-                     &written);
+    cancelled = Step(
+        ZDF_STEP_CANCEL, 0, "\"0$e\" (receipt cancel)", [this] { return printer_->core.TrsExitCancel(); }, &written);
   } else {
     printer_->message.Set("the receipt observer stopped the cancel");
   }
@@ -94,6 +94,7 @@ bool NothingWritten(const LinkFault& fault) {
     case LinkFaultKind::kUnknownHost:
     case LinkFaultKind::kConnectRefused:
     case LinkFaultKind::kConnect:
+    case LinkFaultKind::kConnectTimeout:
     case LinkFaultKind::kBadSettings:
       return true;
     default:
@@ -110,8 +111,8 @@ int ReceiptRun::Print(const zdf_receipt& receipt) {
   PrepareHeader(static_cast<unsigned>(receipt.item_count), receipt.header_lines, receipt.header_line_count, "", page,
                 &header, &why);
   if (!Allowed(ZDF_STEP_HEADER, 0)) return Stopped(ZDF_RECEIPT_NOT_STARTED, ZDF_STEP_HEADER, 0, "the header");
-  int code = Step(ZDF_STEP_HEADER, 0, "\"$h\" (receipt header)", [&] { return SendHeader(printer_->core, header); },
-                  &written);
+  int code = Step(
+      ZDF_STEP_HEADER, 0, "\"$h\" (receipt header)", [&] { return SendHeader(printer_->core, header); }, &written);
   if (!written) return End(ZDF_RECEIPT_NOT_STARTED, ZDF_STEP_HEADER, 0, code);
   if (code == ZDF_E_REFUSED) return CancelAfter(ZDF_RECEIPT_REFUSED, ZDF_STEP_HEADER, 0, code);
   if (code != ZDF_OK) return CancelAfter(ZDF_RECEIPT_INTERRUPTED, ZDF_STEP_HEADER, 0, code);
@@ -126,7 +127,8 @@ int ReceiptRun::Print(const zdf_receipt& receipt) {
     }
     char what[40];
     std::snprintf(what, sizeof what, "\"$l\" (item line %zu)", i + 1);
-    code = Step(ZDF_STEP_ITEM, i, what, [&] { return SendItem(printer_->core, item); }, &written);
+    code = Step(
+        ZDF_STEP_ITEM, i, what, [&] { return SendItem(printer_->core, item); }, &written);
     if (code == ZDF_E_REFUSED) return CancelAfter(ZDF_RECEIPT_REFUSED, ZDF_STEP_ITEM, i, code);
     if (code != ZDF_OK) return CancelAfter(ZDF_RECEIPT_INTERRUPTED, ZDF_STEP_ITEM, i, code);
   }
@@ -137,8 +139,8 @@ int ReceiptRun::Print(const zdf_receipt& receipt) {
     Stopped(ZDF_RECEIPT_INTERRUPTED, ZDF_STEP_CLOSING, 0, "the closing");
     return CancelAfter(ZDF_RECEIPT_INTERRUPTED, ZDF_STEP_CLOSING, 0, ZDF_E_STOPPED);
   }
-  code = Step(ZDF_STEP_CLOSING, 0, "\"$e\" (receipt closing)", [&] { return SendClosing(printer_->core, closing); },
-              &written);
+  code = Step(
+      ZDF_STEP_CLOSING, 0, "\"$e\" (receipt closing)", [&] { return SendClosing(printer_->core, closing); }, &written);
   if (!written && NothingWritten(printer_->core.GetLink().Fault())) {
     return CancelAfter(ZDF_RECEIPT_INTERRUPTED, ZDF_STEP_CLOSING, 0, code);
   }
@@ -154,8 +156,9 @@ int ReceiptRun::Print(const zdf_receipt& receipt) {
     CardArguments card;
     PrepareCard(receipt.card, "receipt.card", page, &card, &why);
     if (!Allowed(ZDF_STEP_CARD, 0)) return Stopped(ZDF_RECEIPT_PRINTED, ZDF_STEP_CARD, 0, "the card slip");
-    code = Step(ZDF_STEP_CARD, 0, card.stored ? "\"#h\" (card slip)" : "\"#g\" (card slip)",
-                [&] { return SendCard(printer_->core, card); }, &written);
+    code = Step(
+        ZDF_STEP_CARD, 0, card.stored ? "\"#h\" (card slip)" : "\"#g\" (card slip)",
+        [&] { return SendCard(printer_->core, card); }, &written);
     if (code != ZDF_OK) {
       why.Append("; the receipt itself was printed");
       return End(ZDF_RECEIPT_PRINTED, ZDF_STEP_CARD, 0, code);

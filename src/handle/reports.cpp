@@ -178,7 +178,8 @@ int zdf_report_shift_extended(zdf_printer* printer, const zdf_shift_report* repo
     std::uint32_t* to;
     std::size_t count;
     const char* name;
-  } lists[] = {{report->list1, list1, 8, "list1"}, {report->list2, list2, 4, "list2"}, {report->list3, list3, 4, "list3"}};
+  } lists[] = {
+      {report->list1, list1, 8, "list1"}, {report->list2, list2, 4, "list2"}, {report->list3, list3, 4, "list3"}};
   for (const List& l : lists) {
     for (std::size_t i = 0; i < l.count; ++i) {
       if (!AmountArgument(printer, l.from[i], Label("report.%s[%zu]", l.name, i).c_str(), kShiftListEntry, &l.to[i])) {

@@ -7,25 +7,44 @@ extern "C" {
 
 const char* zdf_result_text(int result) {
   switch (result) {
-    case ZDF_OK: return "success";
-    case ZDF_E_ARGUMENT: return "invalid argument";
-    case ZDF_E_NOT_CONNECTED: return "not connected";
-    case ZDF_E_NO_DEVICE: return "no such device";
-    case ZDF_E_BUSY: return "device busy";
-    case ZDF_E_NOT_TERMINAL: return "not a serial device";
-    case ZDF_E_OPEN: return "cannot open";
-    case ZDF_E_UNKNOWN_HOST: return "unknown host";
-    case ZDF_E_CONNECTION_REFUSED: return "connection refused";
-    case ZDF_E_CONNECT_TIMEOUT: return "connection timed out";
-    case ZDF_E_WRITE: return "write failed";
-    case ZDF_E_WRITE_TIMEOUT: return "write timed out";
-    case ZDF_E_NO_REPLY: return "no reply";
-    case ZDF_E_MALFORMED_REPLY: return "malformed reply";
-    case ZDF_E_REFUSED: return "refused by the printer";
-    case ZDF_E_NO_MEMORY: return "out of memory";
-    case ZDF_E_UNSUPPORTED: return "not supported";
-    case ZDF_E_STOPPED: return "stopped by the observer";
-    default: return "unknown result";
+    case ZDF_OK:
+      return "success";
+    case ZDF_E_ARGUMENT:
+      return "invalid argument";
+    case ZDF_E_NOT_CONNECTED:
+      return "not connected";
+    case ZDF_E_NO_DEVICE:
+      return "no such device";
+    case ZDF_E_BUSY:
+      return "device busy";
+    case ZDF_E_NOT_TERMINAL:
+      return "not a serial device";
+    case ZDF_E_OPEN:
+      return "cannot open";
+    case ZDF_E_UNKNOWN_HOST:
+      return "unknown host";
+    case ZDF_E_CONNECTION_REFUSED:
+      return "connection refused";
+    case ZDF_E_CONNECT_TIMEOUT:
+      return "connection timed out";
+    case ZDF_E_WRITE:
+      return "write failed";
+    case ZDF_E_WRITE_TIMEOUT:
+      return "write timed out";
+    case ZDF_E_NO_REPLY:
+      return "no reply";
+    case ZDF_E_MALFORMED_REPLY:
+      return "malformed reply";
+    case ZDF_E_REFUSED:
+      return "refused by the printer";
+    case ZDF_E_NO_MEMORY:
+      return "out of memory";
+    case ZDF_E_UNSUPPORTED:
+      return "not supported";
+    case ZDF_E_STOPPED:
+      return "stopped by the observer";
+    default:
+      return "unknown result";
   }
 }
 

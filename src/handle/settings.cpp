@@ -56,12 +56,12 @@ int zdf_set_clock(zdf_printer* printer, const zdf_datetime* when) {
   if (!Begin(printer)) return ZDF_E_ARGUMENT;
   std::uint32_t year2 = 0;
   if (!ClockArgument(printer, when, kFirstYear, kLastYear, &year2)) return ZDF_E_ARGUMENT;
-  return AfterCommand(printer,
-                      printer->core.SetCk(static_cast<std::uint32_t>(when->year), static_cast<std::uint32_t>(when->month),
-                                          static_cast<std::uint32_t>(when->day), static_cast<std::uint32_t>(when->hour),
-                                          static_cast<std::uint32_t>(when->minute),
-                                          static_cast<std::uint32_t>(when->second)),
-                      "\"$c\" (clock)");
+  return AfterCommand(
+      printer,
+      printer->core.SetCk(static_cast<std::uint32_t>(when->year), static_cast<std::uint32_t>(when->month),
+                          static_cast<std::uint32_t>(when->day), static_cast<std::uint32_t>(when->hour),
+                          static_cast<std::uint32_t>(when->minute), static_cast<std::uint32_t>(when->second)),
+      "\"$c\" (clock)");
 }
 
 int zdf_feed(zdf_printer* printer, unsigned lines) {
@@ -77,7 +77,8 @@ int zdf_display_text(zdf_printer* printer, unsigned type, const char* text) {
   char converted[field::kDisplayText + 1];
   if (!NumberArgument(printer, type, "type", &t)) return ZDF_E_ARGUMENT;
   if (t == 2 || t == 5) {
-    if (!TextArgument(printer, text, "text", field::kDisplayText, converted, TextKind::kControls)) return ZDF_E_ARGUMENT;
+    if (!TextArgument(printer, text, "text", field::kDisplayText, converted, TextKind::kControls))
+      return ZDF_E_ARGUMENT;
   } else if (text != nullptr && text[0] != '\0') {
     return Fail(printer, ZDF_E_ARGUMENT, "text: display type %u shows none (only types 2 and 5 do)", type);
   } else {
@@ -115,14 +116,12 @@ int zdf_service_set_clock(zdf_printer* printer, const zdf_datetime* when) {
   if (!Begin(printer)) return ZDF_E_ARGUMENT;
   std::uint32_t year2 = 0;
   if (!ClockArgument(printer, when, kFirstServiceYear, kLastServiceYear, &year2)) return ZDF_E_ARGUMENT;
-  return AfterCommand(printer,
-                      printer->core.DSvSetCk(static_cast<std::uint32_t>(when->year),
-                                             static_cast<std::uint32_t>(when->month),
-                                             static_cast<std::uint32_t>(when->day),
-                                             static_cast<std::uint32_t>(when->hour),
-                                             static_cast<std::uint32_t>(when->minute),
-                                             static_cast<std::uint32_t>(when->second)),
-                      "\"$t\" (service clock)");
+  return AfterCommand(
+      printer,
+      printer->core.DSvSetCk(static_cast<std::uint32_t>(when->year), static_cast<std::uint32_t>(when->month),
+                             static_cast<std::uint32_t>(when->day), static_cast<std::uint32_t>(when->hour),
+                             static_cast<std::uint32_t>(when->minute), static_cast<std::uint32_t>(when->second)),
+      "\"$t\" (service clock)");
 }
 
 int zdf_service_set_nip(zdf_printer* printer, unsigned number, const char* nip) {
@@ -135,8 +134,7 @@ int zdf_service_set_nip(zdf_printer* printer, unsigned number, const char* nip) 
   return AfterCommand(printer, printer->core.DSvSetNIP(n, text), "\"$n\" (NIP)");
 }
 
-int zdf_service_set_nu(zdf_printer* printer, unsigned number, const char* text1, const char* text2,
-                       const char* text3) {
+int zdf_service_set_nu(zdf_printer* printer, unsigned number, const char* text1, const char* text2, const char* text3) {
   if (!Begin(printer)) return ZDF_E_ARGUMENT;
   std::uint32_t n = 0;
   char t1[field::kNuText1 + 1], t2[field::kNuText2 + 1], t3[field::kNuText3 + 1];
@@ -148,8 +146,7 @@ int zdf_service_set_nu(zdf_printer* printer, unsigned number, const char* text1,
   return AfterCommand(printer, printer->core.DSvSetNU(n, t1, t2, t3), "\"$u\"");
 }
 
-int zdf_service_set_tax_rates(zdf_printer* printer, const unsigned* rates, const unsigned char* flags,
-                              size_t count) {
+int zdf_service_set_tax_rates(zdf_printer* printer, const unsigned* rates, const unsigned char* flags, size_t count) {
   if (!Begin(printer)) return ZDF_E_ARGUMENT;
   std::uint32_t r[kMaxRates];
   if (!RatesArgument(printer, rates, count, r) || !PointerArgument(printer, flags, "flags")) return ZDF_E_ARGUMENT;

@@ -1,5 +1,6 @@
 // winsock2.h before windows.h, which would bring the older winsock.h.
 #include <winsock2.h>
+// (kept apart, so that sorting the includes keeps the order)
 #include <windows.h>
 
 #include <cstdio>
@@ -12,9 +13,9 @@ namespace handle {
 
 void DescribeSystemError(OsError error, char* out, std::size_t size) {
   wchar_t wide[256];
-  DWORD length = FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
-                                static_cast<DWORD>(error), MAKELANGID(LANG_NEUTRAL, SUBLANG_DEFAULT), wide,
-                                sizeof wide / sizeof wide[0], nullptr);
+  DWORD length =
+      FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, static_cast<DWORD>(error),
+                     MAKELANGID(LANG_NEUTRAL, SUBLANG_DEFAULT), wide, sizeof wide / sizeof wide[0], nullptr);
   // The system's texts end with a period and a line end.
   while (length > 0 && (wide[length - 1] == L'\r' || wide[length - 1] == L'\n' || wide[length - 1] == L'.' ||
                         wide[length - 1] == L' ')) {
@@ -22,8 +23,8 @@ void DescribeSystemError(OsError error, char* out, std::size_t size) {
   }
   int written = 0;
   if (length > 0 && size > 1) {
-    written = WideCharToMultiByte(CP_UTF8, 0, wide, static_cast<int>(length), out, static_cast<int>(size - 1),
-                                  nullptr, nullptr);
+    written = WideCharToMultiByte(CP_UTF8, 0, wide, static_cast<int>(length), out, static_cast<int>(size - 1), nullptr,
+                                  nullptr);
   }
   if (written <= 0) {
     std::snprintf(out, size, "system error %ld", static_cast<long>(error));

@@ -91,9 +91,8 @@ bool ToPrinterText(const char* utf8, const TextField& field, CodePage page, char
     }
     std::uint8_t byte = 0;
     if (!EncodeCodePoint(c, page, &byte)) {
-      why->Set("%s: the character '%.*s' (U+%04X) at character %zu has no %s byte", field.label,
-               static_cast<int>(used), reinterpret_cast<const char*>(text + at), static_cast<unsigned>(c), chars + 1,
-               CodePageName(page));
+      why->Set("%s: the character '%.*s' (U+%04X) at character %zu has no %s byte", field.label, static_cast<int>(used),
+               reinterpret_cast<const char*>(text + at), static_cast<unsigned>(c), chars + 1, CodePageName(page));
       return false;
     }
     if (chars < field.maxChars) out[chars] = static_cast<char>(byte);

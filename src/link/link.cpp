@@ -35,8 +35,8 @@ int Link::Close() {
   return result;
 }
 
-int Link::ReadByte(std::uint8_t* byte) {
-  int result = remote_ ? tcp_.ReadByte(byte) : serial_.ReadByte(byte);
+int Link::ReadByte(std::uint8_t* byte, std::size_t upTo) {
+  int result = remote_ ? tcp_.ReadByte(byte, upTo) : serial_.ReadByte(byte, upTo);
   if (tracing_ && result != 0) Trace(TraceDirection::kRead, byte, 1);
   return result;
 }

@@ -38,8 +38,11 @@ class Link {
   // Closes the channel and the trace file.
   int Close();
 
-  // The link's two operations, each done by the channel opened last.
-  int ReadByte(std::uint8_t* byte);
+  // The link's two operations, each done by the channel opened last.  A
+  // reader that could take more than one byte says how many (upTo): the
+  // channel then reads up to that many at once and hands them out one by
+  // one, each exactly as a read of its own would have.
+  int ReadByte(std::uint8_t* byte, std::size_t upTo = 1);
   int WriteBlock(const void* data, std::uint32_t count);
 
   // The three operations of the serial port alone (0 on a remote link).

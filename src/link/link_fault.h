@@ -22,6 +22,7 @@ enum class LinkFaultKind {
   kReadTimeout,       // no byte came within the read time-out
   kUnknownHost,       // the host is neither a dotted address nor a name found
   kConnectRefused,    // nobody listens at the server's address
+  kConnectTimeout,    // the connection was not made within the write time-out
   kConnect,           // any other failed connect
   kConnectionClosed,  // the server ended the connection
 };

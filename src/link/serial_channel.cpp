@@ -13,6 +13,7 @@ SerialChannel::SerialChannel(LinkState& state) : state_(state) { SetDefaults(); 
 int SerialChannel::Open(const SerialSettings& settings, int portNumber) {
   settings_ = settings;
   savedLine_ = serial_os::LineSnapshot{};
+  received_.Clear();
   OsError error = serial_os::Open(settings.device, &port_);
   if (error != kNoError) {
     state_.errors.RecordErrorf(ev::kOpenFailed, "Error: OpenPort() failed\nTrying to open COM%d: ", portNumber);
@@ -94,15 +95,16 @@ int SerialChannel::Close() {
   if (port_.handle != kNullPort && port_.handle != kInvalidPort) serial_os::Close(port_);
   port_ = serial_os::Port{};
   savedLine_ = serial_os::LineSnapshot{};
+  received_.Clear();
   state_.flags &= ~STATE_OPEN;
   return 1;
 }
 
-int SerialChannel::ReadByte(std::uint8_t* byte) {
-  std::uint32_t ignoredMask = 0;
-  serial_os::ClearErrors(port_, &ignoredMask);
+int SerialChannel::ReadByte(std::uint8_t* byte, std::size_t upTo) {
+  if (received_.Take(byte)) return 1;
   std::uint32_t received = 0;
-  OsError error = serial_os::ReadOne(port_, byte, &received);
+  OsError error = serial_os::ReadSome(port_, received_.Space(), static_cast<std::uint32_t>(received_.Room(upTo)),
+                                      &received);
   if (error != kNoError) {
     state_.errors.RecordErrorf(ev::kReadFailed, "Error: ReadByte() . . .\nError number: (%ld).",
                                static_cast<long>(error));
@@ -114,6 +116,8 @@ int SerialChannel::ReadByte(std::uint8_t* byte) {
     state_.fault.Note(LinkFaultKind::kReadTimeout, kNoError);
     return 0;
   }
+  received_.Filled(received);
+  received_.Take(byte);
   return 1;
 }
 
@@ -121,6 +125,7 @@ int SerialChannel::WriteBlock(const void* data, std::uint32_t count, std::uint32
   *sent = 0;
   // Input nobody has read belongs to an earlier exchange: drop it, so that
   // what is read after this write is the answer to it.
+  received_.Clear();
   OsError error = serial_os::Purge(port_, purge::kRxClear);
   if (error != kNoError) {
     state_.fault.Note(LinkFaultKind::kWrite, error);
@@ -147,7 +152,10 @@ int SerialChannel::WriteBlock(const void* data, std::uint32_t count, std::uint32
   return 0;
 }
 
-int SerialChannel::ClearInBuff() { return serial_os::Purge(port_, purge::kRxClear) == kNoError ? 1 : 0; }
+int SerialChannel::ClearInBuff() {
+  received_.Clear();
+  return serial_os::Purge(port_, purge::kRxClear) == kNoError ? 1 : 0;
+}
 
 int SerialChannel::ClearOutBuff() { return serial_os::Purge(port_, purge::kTxClear) == kNoError ? 1 : 0; }
 

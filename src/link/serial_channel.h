@@ -9,6 +9,7 @@
 #include "link/comm_types.h"
 #include "link/link_settings.h"
 #include "link/link_state.h"
+#include "link/receive_buffer.h"
 #include "link/serial_os.h"
 
 namespace zdf {
@@ -26,7 +27,9 @@ class SerialChannel {
   int Open(const SerialSettings& settings, int portNumber);
   // Gives the port back with the settings it had.
   int Close();
-  int ReadByte(std::uint8_t* byte);
+  // One byte, from what an earlier read kept or from the port; a read from
+  // the port takes at most upTo bytes.
+  int ReadByte(std::uint8_t* byte, std::size_t upTo);
   // *sent receives the bytes that went out, whatever the result.
   int WriteBlock(const void* data, std::uint32_t count, std::uint32_t* sent);
 
@@ -65,6 +68,7 @@ class SerialChannel {
   SerialTimeouts savedTimeouts_{};
   serial_os::LineSnapshot savedLine_;
   SerialSettings settings_;
+  ReceiveBuffer received_;
 };
 
 }  // namespace zdf

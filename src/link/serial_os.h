@@ -69,9 +69,11 @@ OsError ClearErrors(const Port& port, std::uint32_t* errorMask);
 // Waits, bounded, until the output queue has been sent.
 OsError Flush(const Port& port);
 
-// Reads at most one byte within the read time-outs last set on the port.
-// kNoError with *received 0 means the time-out ran out.
-OsError ReadOne(const Port& port, std::uint8_t* byte, std::uint32_t* received);
+// Clears the port's line errors, as every read always has, then reads what
+// the port holds, at most max bytes: when it holds nothing, one byte within
+// the read time-outs last set on the port.  kNoError with *received 0 means
+// the time-out ran out.
+OsError ReadSome(const Port& port, std::uint8_t* buffer, std::uint32_t max, std::uint32_t* received);
 
 // Writes the block within the write time-outs last set on the port.
 // *written receives the bytes that went out.

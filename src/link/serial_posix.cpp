@@ -269,17 +269,19 @@ OsError Flush(const Port& port) {
   return kNoError;
 }
 
-OsError ReadOne(const Port& port, std::uint8_t* byte, std::uint32_t* received) {
+OsError ReadSome(const Port& port, std::uint8_t* buffer, std::uint32_t max, std::uint32_t* received) {
   int fd = FdOf(port);
   if (fd < 0) return EBADF;
   *received = 0;
+  // A raw line with VMIN 0 and a non-blocking descriptor: a read takes what
+  // has arrived and never waits; poll does the waiting.
   std::uint64_t deadline = NowMs() + static_cast<std::uint64_t>(port.timeouts.ReadTotalTimeoutConstant) +
                            static_cast<std::uint64_t>(port.timeouts.ReadTotalTimeoutMultiplier);
   short revents = 0;
   for (;;) {
-    ssize_t n = read(fd, byte, 1);
-    if (n == 1) {
-      *received = 1;
+    ssize_t n = read(fd, buffer, max);
+    if (n > 0) {
+      *received = static_cast<std::uint32_t>(n);
       return kNoError;
     }
     if (n < 0 && errno == EINTR) continue;

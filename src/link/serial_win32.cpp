@@ -122,10 +122,19 @@ OsError Flush(const Port& port) {
   return Check(FlushFileBuffers(H(port)));
 }
 
-OsError ReadOne(const Port& port, std::uint8_t* byte, std::uint32_t* received) {
+OsError ReadSome(const Port& port, std::uint8_t* buffer, std::uint32_t max, std::uint32_t* received) {
   if (!Usable(port)) return ERROR_INVALID_HANDLE;
+  // Only what the port already holds, so that the port's own time-outs mean
+  // what they always meant: with nothing there, one byte and the time-outs
+  // of one byte.
+  DWORD errors = 0;
+  COMSTAT status;
+  DWORD count = 1;
+  if (ClearCommError(H(port), &errors, &status) && status.cbInQue > 1) {
+    count = status.cbInQue < max ? status.cbInQue : max;
+  }
   DWORD got = 0;
-  if (!ReadFile(H(port), byte, 1, &got, nullptr)) return static_cast<OsError>(GetLastError());
+  if (!ReadFile(H(port), buffer, count, &got, nullptr)) return static_cast<OsError>(GetLastError());
   *received = got;
   return kNoError;
 }

@@ -42,9 +42,13 @@ std::uint16_t PortToNetwork(std::uint16_t port);
 
 // A new TCP socket in *out, or kInvalidSocket there on failure.
 OsError Open(SocketHandle* out);
-// Connects, blocking until connected or refused.
-OsError Connect(SocketHandle socket, const Ipv4Address& address);
 OsError SetNonBlocking(SocketHandle socket);
+// Connects a non-blocking socket, waiting at most wait for the connection
+// to be made; TimedOut() when it was not made in time (the attempt may then
+// still be under way: such a socket is only good for closing).
+OsError Connect(SocketHandle socket, const Ipv4Address& address, const WaitTime& wait);
+// Sends every block as soon as it is written (no Nagle delay).
+OsError SetNoDelay(SocketHandle socket);
 void Close(SocketHandle socket);
 
 // Waits until socket is readable (or writable) for at most wait; *ready
@@ -60,10 +64,14 @@ OsError Receive(SocketHandle socket, void* buffer, std::size_t size, std::size_t
 OsError Send(SocketHandle socket, const void* data, std::size_t count, std::size_t* sent);
 
 // The error numbers of "nothing waiting" (WSAEWOULDBLOCK, EWOULDBLOCK), "not
-// a socket" (WSAENOTSOCK, ENOTSOCK) and "connection refused".
+// a socket" (WSAENOTSOCK, ENOTSOCK), "connection refused" and "timed out".
 OsError WouldBlock();
 OsError NotASocket();
 OsError ConnectionRefused();
+OsError TimedOut();
+// Whether error says the connection is gone (reset, aborted, not or no
+// longer connected), so that only a new one can carry data.
+bool ConnectionGone(OsError error);
 
 }  // namespace socket_os
 }  // namespace zdf

@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <netdb.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <time.h>
@@ -90,7 +91,7 @@ OsError Open(SocketHandle* out) {
   return kNoError;
 }
 
-OsError Connect(SocketHandle socket, const Ipv4Address& address) {
+OsError Connect(SocketHandle socket, const Ipv4Address& address, const WaitTime& wait) {
   int fd = FdOf(socket);
   if (fd < 0) return ENOTSOCK;
   struct sockaddr_in to;
@@ -99,19 +100,24 @@ OsError Connect(SocketHandle socket, const Ipv4Address& address) {
   to.sin_port = address.portNetworkOrder;
   to.sin_addr.s_addr = address.addressNetworkOrder;
   if (connect(fd, reinterpret_cast<const struct sockaddr*>(&to), sizeof to) == 0) return kNoError;
-  if (errno != EINTR) return errno;
-  // An interrupted connect goes on by itself; wait for its outcome, which the
-  // system reaches within its own connect time-out.
-  for (;;) {
-    struct pollfd p = {fd, POLLOUT, 0};
-    int n = poll(&p, 1, -1);
-    if (n > 0) break;
-    if (n < 0 && errno != EINTR) return errno;
-  }
+  // An interrupted connect goes on by itself, as one in progress does.
+  if (errno != EINPROGRESS && errno != EINTR) return errno;
+  short revents = 0;
+  int ready = unix_io::PollUntil(fd, POLLOUT, unix_io::NowMs() + WaitMs(wait), &revents);
+  if (ready == 0) return ETIMEDOUT;
+  if (ready < 0) return errno;
   int error = 0;
   socklen_t length = sizeof error;
   if (getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &length) != 0) return errno;
   return error;
+}
+
+OsError SetNoDelay(SocketHandle socket) {
+  int fd = FdOf(socket);
+  if (fd < 0) return ENOTSOCK;
+  int on = 1;
+  if (setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on) != 0) return errno;
+  return kNoError;
 }
 
 OsError SetNonBlocking(SocketHandle socket) {
@@ -173,6 +179,12 @@ OsError WouldBlock() { return EWOULDBLOCK; }
 OsError NotASocket() { return ENOTSOCK; }
 
 OsError ConnectionRefused() { return ECONNREFUSED; }
+
+OsError TimedOut() { return ETIMEDOUT; }
+
+bool ConnectionGone(OsError error) {
+  return error == ECONNRESET || error == ENOTCONN || error == EPIPE || error == ECONNABORTED;
+}
 
 }  // namespace socket_os
 }  // namespace zdf

@@ -85,7 +85,7 @@ OsError Open(SocketHandle* out) {
   return kNoError;
 }
 
-OsError Connect(SocketHandle handle, const Ipv4Address& address) {
+OsError Connect(SocketHandle handle, const Ipv4Address& address, const WaitTime& wait) {
   SOCKET s = SocketOf(handle);
   if (s == INVALID_SOCKET) return WSAENOTSOCK;
   sockaddr_in to;
@@ -94,7 +94,37 @@ OsError Connect(SocketHandle handle, const Ipv4Address& address) {
   to.sin_port = address.portNetworkOrder;
   to.sin_addr.s_addr = address.addressNetworkOrder;
   if (connect(s, reinterpret_cast<const sockaddr*>(&to), sizeof to) == 0) return kNoError;
-  return LastError();
+  OsError error = LastError();
+  if (error != WSAEWOULDBLOCK) return error;
+  // A connect under way ends writable when made, in the exception set when
+  // it failed.
+  fd_set writable;
+  fd_set failed;
+  FD_ZERO(&writable);
+  FD_ZERO(&failed);
+  FD_SET(s, &writable);
+  FD_SET(s, &failed);
+  timeval tv = TimevalOf(wait);
+  int n = select(0, nullptr, &writable, &failed, &tv);
+  if (n == SOCKET_ERROR) return LastError();
+  if (n == 0) return WSAETIMEDOUT;
+  if (!FD_ISSET(s, &failed)) return kNoError;
+  int reason = 0;
+  int length = sizeof reason;
+  if (getsockopt(s, SOL_SOCKET, SO_ERROR, reinterpret_cast<char*>(&reason), &length) == SOCKET_ERROR) {
+    return LastError();
+  }
+  return reason != 0 ? reason : WSAECONNREFUSED;
+}
+
+OsError SetNoDelay(SocketHandle handle) {
+  SOCKET s = SocketOf(handle);
+  if (s == INVALID_SOCKET) return WSAENOTSOCK;
+  BOOL on = TRUE;
+  if (setsockopt(s, IPPROTO_TCP, TCP_NODELAY, reinterpret_cast<const char*>(&on), sizeof on) == SOCKET_ERROR) {
+    return LastError();
+  }
+  return kNoError;
 }
 
 OsError SetNonBlocking(SocketHandle handle) {
@@ -143,6 +173,13 @@ OsError WouldBlock() { return WSAEWOULDBLOCK; }
 OsError NotASocket() { return WSAENOTSOCK; }
 
 OsError ConnectionRefused() { return WSAECONNREFUSED; }
+
+OsError TimedOut() { return WSAETIMEDOUT; }
+
+bool ConnectionGone(OsError error) {
+  return error == WSAECONNRESET || error == WSAENOTCONN || error == WSAECONNABORTED || error == WSAESHUTDOWN ||
+         error == WSAENETRESET;
+}
 
 }  // namespace socket_os
 }  // namespace zdf

@@ -27,6 +27,7 @@ OsError Nonzero(OsError error) { return error != kNoError ? error : -1; }
 int TcpChannel::Open(const RemoteSettings& settings) {
   // Left by a link whose open state was lost: give it back before taking more.
   if (socket_ != socket_os::kNoSocket) Close();
+  received_.Clear();
   if (settings.port == 0) {
     state_.fault.Note(LinkFaultKind::kBadSettings, kNoError);
     return 0;
@@ -47,29 +48,44 @@ int TcpChannel::Open(const RemoteSettings& settings) {
     state_.fault.Note(LinkFaultKind::kUnknownHost, error);
     return Release(1);
   }
-  // Any value but kNoSocket stands for the use of the socket library begun.
-  error = socket_os::Open(&socket_);
-  if (error != kNoError) {
-    state_.fault.Note(LinkFaultKind::kOpen, Nonzero(error));
-    return Release(1);
-  }
-  error = socket_os::Connect(socket_, address_);
-  if (error != kNoError) {
-    NoteConnectFault(error);
-    return Release(2);
-  }
-  error = socket_os::SetNonBlocking(socket_);
-  if (error != kNoError) {
-    state_.fault.Note(LinkFaultKind::kOpen, error);
-    return Release(2);
-  }
+  // From here socket_ is never kNoSocket: the use of the socket library is
+  // held, with or without a socket.
+  if (Connect() != kNoError) return Release(2);
   state_.flags |= STATE_OPEN;
   return 1;
 }
 
+OsError TcpChannel::Connect() {
+  OsError error = socket_os::Open(&socket_);
+  if (error != kNoError) {
+    error = Nonzero(error);
+    state_.fault.Note(LinkFaultKind::kOpen, error);
+    return error;
+  }
+  error = socket_os::SetNonBlocking(socket_);
+  if (error != kNoError) {
+    state_.fault.Note(LinkFaultKind::kOpen, error);
+    return error;
+  }
+  // Bounded: a server whose accept queue is full would otherwise hold the
+  // caller for the system's own connect time-out, minutes long.
+  error = socket_os::Connect(socket_, address_, SplitTimeout(writeTimeout_));
+  if (error != kNoError) {
+    NoteConnectFault(error);
+    return error;
+  }
+  // Without Nagle's delay a small block (the ENQ after a command that got no
+  // reply) goes at once instead of waiting for the last one's acknowledgement.
+  // A socket that refuses it still carries every byte.
+  socket_os::SetNoDelay(socket_);
+  return kNoError;
+}
+
 void TcpChannel::NoteConnectFault(OsError error) {
-  state_.fault.Note(error == socket_os::ConnectionRefused() ? LinkFaultKind::kConnectRefused : LinkFaultKind::kConnect,
-                    error);
+  LinkFaultKind kind = LinkFaultKind::kConnect;
+  if (error == socket_os::ConnectionRefused()) kind = LinkFaultKind::kConnectRefused;
+  if (error == socket_os::TimedOut()) kind = LinkFaultKind::kConnectTimeout;
+  state_.fault.Note(kind, error);
 }
 
 int TcpChannel::Release(int level) {
@@ -84,29 +100,25 @@ OsError TcpChannel::Reconnect() {
   // Without a use of the socket library there is no connection to mend.
   if (socket_ == socket_os::kNoSocket) return socket_os::NotASocket();
   socket_os::Close(socket_);
-  OsError error = socket_os::Open(&socket_);
-  if (error != kNoError) {
-    error = Nonzero(error);
-    state_.fault.Note(LinkFaultKind::kOpen, error);
-    return error;
+  OsError error = Connect();
+  // An attempt that ran out of time may still be under way: it is dropped,
+  // so that it cannot complete behind the link's back.
+  if (error == socket_os::TimedOut()) {
+    socket_os::Close(socket_);
+    socket_ = socket_os::kInvalidSocket;
   }
-  error = socket_os::Connect(socket_, address_);
-  if (error != kNoError) {
-    NoteConnectFault(error);
-    return error;
-  }
-  error = socket_os::SetNonBlocking(socket_);
-  if (error != kNoError) state_.fault.Note(LinkFaultKind::kOpen, error);
   return error;
 }
 
 int TcpChannel::Close() {
+  received_.Clear();
   if (socket_ != socket_os::kNoSocket) Release(2);
   state_.flags &= ~STATE_OPEN;
   return 1;
 }
 
-int TcpChannel::ReadByte(std::uint8_t* byte) {
+int TcpChannel::ReadByte(std::uint8_t* byte, std::size_t upTo) {
+  if (received_.Take(byte)) return 1;
   bool ready = false;
   OsError error = socket_os::WaitReadable(socket_, SplitTimeout(readTimeout_), &ready);
   if (error == kNoError && !ready) {
@@ -116,8 +128,12 @@ int TcpChannel::ReadByte(std::uint8_t* byte) {
   }
   if (error == kNoError) {
     std::size_t received = 0;
-    error = socket_os::Receive(socket_, byte, 1, &received);
-    if (error == kNoError && received == 1) return 1;
+    error = socket_os::Receive(socket_, received_.Space(), received_.Room(upTo), &received);
+    if (error == kNoError && received > 0) {
+      received_.Filled(received);
+      received_.Take(byte);
+      return 1;
+    }
   }
   // A server that closed the connection leaves the number 0.
   state_.fault.Note(error == kNoError ? LinkFaultKind::kConnectionClosed : LinkFaultKind::kRead, error);
@@ -130,18 +146,20 @@ int TcpChannel::WriteBlock(const void* data, std::uint32_t count, std::uint32_t*
   *sent = 0;
   // Whatever the server sent that nobody read belongs to an earlier exchange:
   // throw it away, so that what is read after this write answers it.
+  received_.Clear();
   char scratch[kDrainChunk];
   for (;;) {
     std::size_t received = 0;
     OsError error = socket_os::Receive(socket_, scratch, sizeof scratch, &received);
     if (error == kNoError && received > 0) continue;
-    if (error != kNoError) {
-      if (error == socket_os::WouldBlock()) break;
+    if (error == socket_os::WouldBlock()) break;
+    // A connection the server closed or reset, or none left by a failed
+    // reconnect, is replaced by a new one to the same address.
+    if (error != kNoError && !socket_os::ConnectionGone(error) && socket_ != socket_os::kInvalidSocket) {
       state_.fault.Note(LinkFaultKind::kWrite, error);
       state_.errors.RecordErrorf(ev::kTextOnly, "%d: WSAGetLastError recv", static_cast<int>(error));
       return 0;
     }
-    // The server closed the connection: take a new one to the same address.
     error = Reconnect();
     if (error != kNoError) {
       state_.errors.RecordErrorf(ev::kTextOnly, "%d: WSAGetLastError", static_cast<int>(error));
@@ -150,21 +168,14 @@ int TcpChannel::WriteBlock(const void* data, std::uint32_t count, std::uint32_t*
     break;
   }
 
+  // The block is sent at once; only what the connection cannot take yet
+  // waits for it to become writable, at most kWriteAttempts times.
   const char* bytes = static_cast<const char*>(data);
   std::uint32_t total = 0;
-  for (int attempt = 0; attempt < kWriteAttempts; ++attempt) {
-    bool ready = false;
-    OsError error = socket_os::WaitWritable(socket_, SplitTimeout(writeTimeout_), &ready);
-    if (error != kNoError) {
-      state_.fault.Note(LinkFaultKind::kWrite, error);
-      state_.errors.RecordErrorf(ev::kTextOnly, "%d: WSAGetLastError select", static_cast<int>(error));
-      return 0;
-    }
-    // A server that takes nothing within the time-out gets no second chance.
-    if (!ready) break;
+  for (int waits = 0;; ++waits) {
     std::size_t taken = 0;
-    error = socket_os::Send(socket_, bytes + total, count - total, &taken);
-    if (error != kNoError) {
+    OsError error = socket_os::Send(socket_, bytes + total, count - total, &taken);
+    if (error != kNoError && error != socket_os::WouldBlock()) {
       error = Reconnect();
       if (error != kNoError) {
         state_.errors.RecordErrorf(ev::kTextOnly, "%d: WSAGetLastError", static_cast<int>(error));
@@ -175,6 +186,16 @@ int TcpChannel::WriteBlock(const void* data, std::uint32_t count, std::uint32_t*
     total += static_cast<std::uint32_t>(taken);
     *sent = total;
     if (total >= count) return 1;
+    if (waits == kWriteAttempts) break;
+    bool ready = false;
+    error = socket_os::WaitWritable(socket_, SplitTimeout(writeTimeout_), &ready);
+    if (error != kNoError) {
+      state_.fault.Note(LinkFaultKind::kWrite, error);
+      state_.errors.RecordErrorf(ev::kTextOnly, "%d: WSAGetLastError select", static_cast<int>(error));
+      return 0;
+    }
+    // A server that takes nothing within the time-out gets no second chance.
+    if (!ready) break;
   }
   state_.fault.Note(LinkFaultKind::kWriteTimeout, kNoError);
   state_.errors.RecordErrorf(ev::kTextOnly, "Probable Write Timeout: Total of %ld bytes sent",

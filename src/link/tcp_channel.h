@@ -8,6 +8,7 @@
 
 #include "link/comm_types.h"
 #include "link/link_state.h"
+#include "link/receive_buffer.h"
 #include "link/remote_settings.h"
 #include "link/socket_os.h"
 
@@ -24,7 +25,9 @@ class TcpChannel {
   // legacy error state, only in the link's fault record.
   int Open(const RemoteSettings& settings);
   int Close();
-  int ReadByte(std::uint8_t* byte);
+  // One byte, from what an earlier read kept or from the connection; a read
+  // from the connection takes at most upTo bytes.
+  int ReadByte(std::uint8_t* byte, std::size_t upTo);
   // Drains unread input, then sends the block; a connection the server
   // closed is replaced by a new one to the same address first.  *sent
   // receives the bytes that went out, whatever the result.
@@ -39,7 +42,10 @@ class TcpChannel {
   // Gives back what Open took, level 2 the socket and the socket library's
   // use, level 1 the use alone; always 0.
   int Release(int level);
-  // A new connection to the same address: kNoError or the failure's number.
+  // A new socket in socket_, connected to address_ within the write time-out.
+  OsError Connect();
+  // A new connection to the same address in place of the old one: kNoError or
+  // the failure's number.
   OsError Reconnect();
   void NoteConnectFault(OsError error);
 
@@ -48,6 +54,7 @@ class TcpChannel {
   Ipv4Address address_{};
   std::int32_t readTimeout_ = 0;
   std::int32_t writeTimeout_ = 0;
+  ReceiveBuffer received_;
 };
 
 }  // namespace zdf

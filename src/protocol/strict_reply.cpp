@@ -50,7 +50,8 @@ class Cursor {
   bool Literal(const char* text) {
     const std::size_t start = Where();
     for (const char* p = text; *p != '\0'; ++p) {
-      if (at_ >= body_.length || body_.text[at_] != *p) return Fail(problem_, "byte %u: expected \"%s\"", U(start), text);
+      if (at_ >= body_.length || body_.text[at_] != *p)
+        return Fail(problem_, "byte %u: expected \"%s\"", U(start), text);
       ++at_;
     }
     return true;

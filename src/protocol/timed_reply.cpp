@@ -18,7 +18,8 @@ TimedRead ReadFrameWithin(Link& link, std::uint8_t* buffer, std::int32_t limit, 
       *count = n;
       return TimedRead::kDeadline;
     }
-    if (!link.ReadByte(&buffer[n])) {
+    // At most what this reply can still hold, as ReadFrame reads it.
+    if (!link.ReadByte(&buffer[n], static_cast<std::size_t>(limit + 1 - n))) {
       buffer[n] = 0;
       *count = n;
       return TimedRead::kLinkFailed;

@@ -4,6 +4,8 @@
 // runs over a pty and over TCP.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -55,9 +57,9 @@ class HandleReceipt : public ::testing::TestWithParam<Link> {
       options.insert(options.end(), {"--tcp", "0"});
     }
     dfsim_ = std::make_unique<DfsimProcess>(options);
-    int result = GetParam() == Link::kPty ? zdf_open_serial(dfsim_->PtyPath().c_str(), 500, 0, &printer_)
-                                          : zdf_open_tcp("127.0.0.1", static_cast<unsigned>(dfsim_->TcpPort()), 500,
-                                                         0, &printer_);
+    int result = GetParam() == Link::kPty
+                     ? zdf_open_serial(dfsim_->PtyPath().c_str(), 500, 0, &printer_)
+                     : zdf_open_tcp("127.0.0.1", static_cast<unsigned>(dfsim_->TcpPort()), 500, 0, &printer_);
     ASSERT_EQ(result, ZDF_OK) << zdf_error_message(nullptr);
     ASSERT_NE(printer_, nullptr);
   }
@@ -70,8 +72,8 @@ class HandleReceipt : public ::testing::TestWithParam<Link> {
 TEST_P(HandleReceipt, PrintedWholeWithPolishTexts) {
   ASSERT_NO_FATAL_FAILURE(Start({"--clock", "2026-12-22T10:20:00"}));
   const char* header[] = {"ZAMÓWIENIE 17"};
-  zdf_item items[] = {{"HERBATA", "3", 'A', 115, 345, 0}, {"CHLEB ŻYTNI", "2", 'A', 350, 700, 50},
-                      {"MLEKO", "1", 'B', 229, 229, 0}};
+  zdf_item items[] = {
+      {"HERBATA", "3", 'A', 115, 345, 0}, {"CHLEB ŻYTNI", "2", 'A', 350, 700, 50}, {"MLEKO", "1", 'B', 229, 229, 0}};
   const char* thanks[] = {"DZIĘKUJEMY"};
   zdf_card_slip card{};
   card.card_name = "VISA";
@@ -146,14 +148,25 @@ TEST_P(HandleReceipt, LinkGoneRightAfterTheClosingIsUnknownAndNotResent) {
   // write would reconnect, the printer falls silent instead.
   const std::string after = std::to_string(BytesThroughClosing());
   ASSERT_NO_FATAL_FAILURE(Start({GetParam() == Link::kPty ? "--hangup-after" : "--silent-after", after}));
+  std::string written;
+  auto keep = [](void* context, zdf_direction direction, zdf_amount, const unsigned char* bytes, size_t count) {
+    if (direction == ZDF_TRACE_WRITTEN)
+      static_cast<std::string*>(context)->append(reinterpret_cast<const char*>(bytes), count);
+  };
+  ASSERT_EQ(zdf_set_trace(printer_, keep, &written), ZDF_OK);
   OneItemReceipt r;
   zdf_receipt_result result{};
   int code = zdf_print_receipt(printer_, &r.receipt, &result);
   EXPECT_NE(code, ZDF_OK);
   EXPECT_EQ(result.outcome, ZDF_RECEIPT_UNKNOWN) << zdf_error_message(printer_);
+  // The closing went out once, and nothing but its enquiry after it
+  const std::string closing = Frame("1;1$eKASA\r10/7/");
+  EXPECT_EQ(Count(written, closing), 1u) << dfsim_test::Hex(written);
+  // (The hang-up may come before the enquiry went out.)
+  const std::string rest = written.substr(written.find(closing) + closing.size());
+  EXPECT_TRUE(rest == "\x05" || rest.empty()) << dfsim_test::Hex(written);
   EXPECT_EQ(result.step, ZDF_STEP_CLOSING);
-  EXPECT_NE(std::string(zdf_error_message(printer_)).find("check the printer before printing again"),
-            std::string::npos)
+  EXPECT_NE(std::string(zdf_error_message(printer_)).find("check the printer before printing again"), std::string::npos)
       << zdf_error_message(printer_);
   EXPECT_EQ(Count(dfsim_->Paper(), "SUMA PLN"), 1u) << dfsim_->Paper();
 }
@@ -225,6 +238,33 @@ TEST_P(HandleReceipt, QueriesReadBackWhatThePrinterHolds) {
   EXPECT_EQ(number, 0);
 }
 
+TEST_P(HandleReceipt, RawCommandsAndTheUnaskedErrorStatus) {
+  ASSERT_NO_FATAL_FAILURE(Start({}));
+  unsigned char raw[300];
+  size_t length = 0;
+  EXPECT_EQ(zdf_fiscal_status_raw(printer_, raw, 100, &length), ZDF_E_ARGUMENT);
+  ASSERT_EQ(zdf_fiscal_status_raw(printer_, raw, sizeof raw, &length), ZDF_OK) << zdf_error_message(printer_);
+  const std::string status(reinterpret_cast<const char*>(raw), length);
+  EXPECT_EQ(status.substr(0, 5), "\x1BP0#X") << dfsim_test::Hex(status);
+  EXPECT_EQ(status.substr(status.size() - 2), "\x1B\\");
+  // A command of the application's own, with its verdict, and one with its reply.
+  ASSERT_EQ(zdf_set_verdicts(printer_, 1), ZDF_OK);
+  EXPECT_EQ(zdf_raw(printer_, "1#l", nullptr, 0, nullptr), ZDF_OK) << zdf_error_message(printer_);
+  EXPECT_EQ(zdf_raw(printer_, "1#q", nullptr, 0, nullptr), ZDF_E_REFUSED);
+  ASSERT_EQ(zdf_raw(printer_, "3#e", raw, sizeof raw, &length), ZDF_OK) << zdf_error_message(printer_);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(raw), length), Frame("3#Z01"));
+  // In error mode 3 a refused command is followed by the printer's status frame, unasked.
+  ASSERT_EQ(zdf_set_verdicts(printer_, 0), ZDF_OK);
+  zdf_item bread{"CHLEB", "1", 'A', 100, 100, 0};
+  ASSERT_EQ(zdf_receipt_item(printer_, 1, &bread), ZDF_OK);
+  unsigned number = 0;
+  char c1 = 0, c2 = 0;
+  ASSERT_EQ(zdf_error_status_read(printer_, &number, &c1, &c2), ZDF_OK) << zdf_error_message(printer_);
+  EXPECT_EQ(number, 21u);
+  EXPECT_EQ(c1, '0');
+  EXPECT_EQ(c2, '0');
+}
+
 TEST_P(HandleReceipt, AGarbledLineIsNeverExecuted) {
   ASSERT_NO_FATAL_FAILURE(Start({"--garble"}));
   EXPECT_EQ(zdf_verdict(printer_), ZDF_E_MALFORMED_REPLY);
@@ -246,6 +286,29 @@ TEST_P(HandleReceipt, BadCheckSumsAreMalformed) {
   std::string message = zdf_error_message(printer_);
   EXPECT_NE(message.find("malformed answer to \"#c\" (clock query): check sum"), std::string::npos) << message;
   EXPECT_NE(message.find("the answer: \\eP1#C"), std::string::npos) << message;
+}
+
+TEST_P(HandleReceipt, OpensAPortAsTheIniFileSaysIt) {
+  std::vector<std::string> options = {"--ini", "7"};
+  options.push_back(GetParam() == Link::kPty ? "--pty" : "--tcp");
+  if (GetParam() == Link::kTcp) options.push_back("0");
+  dfsim_ = std::make_unique<DfsimProcess>(options);
+  const std::string ini = dfsim_->Directory() + "/printers.ini";
+  std::string announced = dfsim_->Announcement();
+  std::FILE* file = std::fopen(ini.c_str(), "w");
+  ASSERT_NE(file, nullptr);
+  std::fputs(announced.substr(announced.find("[COM7]")).c_str(), file);
+  std::fclose(file);
+  ASSERT_EQ(setenv("ZORBIKDF_INI", ini.c_str(), 1), 0);
+  int opened = zdf_open_ini(7, &printer_);
+  unsetenv("ZORBIKDF_INI");
+  ASSERT_EQ(opened, ZDF_OK) << zdf_error_message(nullptr);
+  EXPECT_STREQ(zdf_printer_name(printer_), "COM7");
+  OneItemReceipt r;
+  zdf_receipt_result result{};
+  EXPECT_EQ(zdf_print_receipt(printer_, &r.receipt, &result), ZDF_OK) << zdf_error_message(printer_);
+  EXPECT_EQ(Count(dfsim_->Paper(), "SUMA PLN"), 1u);
+  std::remove(ini.c_str());
 }
 
 INSTANTIATE_TEST_SUITE_P(Links, HandleReceipt, ::testing::Values(Link::kPty, Link::kTcp),

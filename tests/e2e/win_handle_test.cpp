@@ -19,9 +19,9 @@ using zdf_win_test::ExpectText;
 int main(int argc, char** argv) {
   int port = argc > 1 ? std::atoi(argv[1]) : 5;
   zdf_printer* printer = nullptr;
-  int opened = port == 6 && argc > 2 ? zdf_open_tcp("127.0.0.1", static_cast<unsigned>(std::atoi(argv[2])), 2000, 0,
-                                                    &printer)
-                                     : zdf_open_serial("COM5", 2000, 0, &printer);
+  int opened = port == 6 && argc > 2
+                   ? zdf_open_tcp("127.0.0.1", static_cast<unsigned>(std::atoi(argv[2])), 2000, 0, &printer)
+                   : zdf_open_serial("COM5", 2000, 0, &printer);
   Expect(opened, ZDF_OK, "open");
   if (opened != ZDF_OK) {
     std::printf("open: %s\n", zdf_error_message(nullptr));
@@ -56,5 +56,16 @@ int main(int argc, char** argv) {
   ExpectText(status.final_text, "ZDF00000001", "unique number");
 
   zdf_close(printer);
+
+  // Opens that cannot succeed say so in Windows' own words, naming the port.
+  zdf_printer* none = nullptr;
+  Expect(zdf_open_serial("COM99", 300, 0, &none), ZDF_E_NO_DEVICE, "a missing COM port");
+  Expect(std::strncmp(zdf_error_message(nullptr), "cannot open COM99: ", 19), 0, "its message");
+  if (std::strncmp(zdf_error_message(nullptr), "cannot open COM99: ", 19) != 0) {
+    std::printf("message: %s\n", zdf_error_message(nullptr));
+  }
+  Expect(zdf_open_tcp("printer.invalid", 4001, 300, 300, &none), ZDF_E_UNKNOWN_HOST, "an unknown host");
+  ExpectText(zdf_error_message(nullptr), "connection to printer.invalid:4001: unknown host", "its message");
+  Expect(none == nullptr, 1, "no handle after a failed open");
   return zdf_win_test::Report();
 }

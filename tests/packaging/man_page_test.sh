@@ -22,6 +22,7 @@ case $name in
   zorbikdf.3) names=$(grep -oE '\bDf[A-Za-z0-9]+\(' "$source/include/zorbikdf.h" | tr -d '(' | sort -u) ;;
   zdf.3) names=$(grep -oE '\bzdf_[a-z0-9_]+\(' "$source/include/zdf.h" | tr -d '(' | sort -u) ;;
   dfsim.1) names=$(grep -oE 'option == "--[a-z-]+"' "$source/tools/dfsim/options.cpp" | grep -oE -- '--[a-z-]+' | sort -u) ;;
+  dfcli.1) names=$(grep -ohE '"--[a-z-]+"' "$source"/tools/dfcli/*.cpp | tr -d '"' | sort -u) ;;
   *) names="" ;;
 esac
 missing=""

@@ -53,6 +53,10 @@ TcpPeer::TcpPeer(Options options) : reading_(options.reading) {
   // Set on the listener, the buffer size is inherited by every accepted
   // connection before its window is first announced.
   listener_ = BoundSocket(&port_, options.receiveBuffer);
+  // So that a listener can take the port again while connections accepted
+  // from this one (which inherit the option) still hold it.
+  int on = 1;
+  setsockopt(listener_, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
   if (listen(listener_, 8) != 0) throw std::runtime_error("listen failed");
   if (pipe2(wakePipe_, O_CLOEXEC | O_NONBLOCK) != 0) throw std::runtime_error("pipe failed");
   thread_ = std::thread([this] { Run(); });
@@ -129,6 +133,35 @@ void TcpPeer::CloseNewest() {
   // A shutdown sends the end of the stream at once; the descriptor itself is
   // closed by the peer's thread once the library has closed its side.
   if (!connections_.empty() && connections_.back().fd >= 0) shutdown(connections_.back().fd, SHUT_WR);
+}
+
+void TcpPeer::ResetNewest() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (connections_.empty() || connections_.back().fd < 0) return;
+  Connection& c = connections_.back();
+  struct linger abort = {1, 0};
+  setsockopt(c.fd, SOL_SOCKET, SO_LINGER, &abort, sizeof abort);
+  // The reset goes out once the peer thread's poll lets go of the socket.
+  close(c.fd);
+  c.fd = -1;
+  Wake();
+}
+
+bool TcpPeer::ResumeListening() {
+  std::unique_lock<std::mutex> lock(mutex_);
+  // The thread closes the old listener once it sees it shut down.
+  if (!changed_.wait_for(lock, std::chrono::seconds(3), [&] { return listener_ < 0; })) return false;
+  int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  int on = 1;
+  setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+  sockaddr_in a = Loopback(port_);
+  if (bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || listen(fd, 8) != 0) {
+    close(fd);
+    return false;
+  }
+  listener_ = fd;
+  Wake();
+  return true;
 }
 
 void TcpPeer::StopListening() {
@@ -211,6 +244,33 @@ void TcpPeer::Run() {
     changed_.notify_all();
   }
 }
+
+FullListener::FullListener() {
+  listener_ = BoundSocket(&port_, 0);
+  // A backlog of 0 leaves room for one connection in the accept queue.
+  if (listen(listener_, 0) != 0) throw std::runtime_error("listen failed");
+}
+
+FullListener::~FullListener() {
+  for (int fd : fillers_) close(fd);
+  close(listener_);
+}
+
+bool FullListener::Fill() {
+  // A handful of connects fills the queue on any system.
+  for (int i = 0; i < 8; ++i) {
+    int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    sockaddr_in a = Loopback(port_);
+    int rc = connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
+    fillers_.push_back(fd);
+    if (rc == 0) continue;
+    pollfd p = {fd, POLLOUT, 0};
+    if (poll(&p, 1, 300) == 0) return true;
+  }
+  return false;
+}
+
+int FullListener::AcceptOne() { return accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC); }
 
 RefusingPort::RefusingPort() { fd_ = BoundSocket(&port_, 0); }
 

@@ -51,8 +51,12 @@ class TcpPeer {
   void Send(const std::string& bytes);
   // Closes the newest connection from this side (the library sees the end).
   void CloseNewest();
+  // Resets the newest connection (SO_LINGER 0): the library sees ECONNRESET.
+  void ResetNewest();
   // Stops listening: connections from now on are refused.
   void StopListening();
+  // Listens again on the same port, as a restarted server does.
+  bool ResumeListening();
   void ResumeReading();
 
  private:
@@ -96,6 +100,28 @@ class RefusingPort {
  private:
   int fd_ = -1;
   int port_ = 0;
+};
+
+// A listener on 127.0.0.1 with room for one connection in its accept queue,
+// that accepts only when told: once the queue is full, a further connect
+// gets no answer (the system drops its SYN) and waits.
+class FullListener {
+ public:
+  FullListener();
+  ~FullListener();
+  FullListener(const FullListener&) = delete;
+  FullListener& operator=(const FullListener&) = delete;
+  int Port() const { return port_; }
+  // Connects until a connect is seen to hang; true when one did, so that the
+  // queue is known to be full.
+  bool Fill();
+  // Accepts the oldest waiting connection and gives its descriptor.
+  int AcceptOne();
+
+ private:
+  int listener_ = -1;
+  int port_ = 0;
+  std::vector<int> fillers_;
 };
 
 // A TCP port on 127.0.0.1 that was free a moment ago.

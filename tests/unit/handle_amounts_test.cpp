@@ -25,8 +25,8 @@ TEST(HandleAmounts, FieldsCarryWhatTheirTextHolds) {
     zdf_amount value;
     AmountField field;
     bool ok;
-    std::uint32_t bits;       // when ok
-    const char* reason;       // when not
+    std::uint32_t bits;  // when ok
+    const char* reason;  // when not
   } cases[] = {
       {0, price, true, 0, nullptr},
       {350, price, true, 350, nullptr},
@@ -71,10 +71,21 @@ TEST(HandleGross, QuantitiesAsThePrinterReadsThem) {
     const char* text;
     bool ok;
     long long thousandths;
-  } cases[] = {{"2", true, 2000},        {"0.5", true, 500},      {"1,250", true, 1250},     {"0.001", true, 1},
-               {"999999999", true, 999999999000LL},             {"1000000000", false, 0}, {"0", false, 0},
-               {"0.000", false, 0},      {"1.2345", false, 0},    {"1.", false, 0},          {".5", false, 0},
-               {"-1", false, 0},         {"1 kg", false, 0},      {"", false, 0},            {"1.5.", false, 0}};
+  } cases[] = {{"2", true, 2000},
+               {"0.5", true, 500},
+               {"1,250", true, 1250},
+               {"0.001", true, 1},
+               {"999999999", true, 999999999000LL},
+               {"1000000000", false, 0},
+               {"0", false, 0},
+               {"0.000", false, 0},
+               {"1.2345", false, 0},
+               {"1.", false, 0},
+               {".5", false, 0},
+               {"-1", false, 0},
+               {"1 kg", false, 0},
+               {"", false, 0},
+               {"1.5.", false, 0}};
   for (const Case& c : cases) {
     long long t = -1;
     EXPECT_EQ(zdf::handle::ParseQuantity(c.text, &t), c.ok) << c.text;

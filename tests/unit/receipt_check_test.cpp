@@ -1,11 +1,11 @@
 // The whole receipt's checks before anything is sent: a sound receipt passes,
 // and each fault is refused with the member that carries it.
+#include "handle/receipt_check.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <string>
-
-#include "handle/receipt_check.h"
 
 namespace {
 
@@ -16,9 +16,8 @@ using zdf::handle::Message;
 // above the total and a card slip.
 struct SoundReceipt {
   const char* headerLines[1] = {"ZAMÓWIENIE 17"};
-  zdf_item items[3] = {{"HERBATA", "3", 'A', 115, 345, 0},
-                       {"CHLEB ŻYTNI", "2", 'A', 350, 700, 50},
-                       {"MLEKO", "0.5", 'B', 229, 115, 0}};
+  zdf_item items[3] = {
+      {"HERBATA", "3", 'A', 115, 345, 0}, {"CHLEB ŻYTNI", "2", 'A', 350, 700, 50}, {"MLEKO", "0.5", 'B', 229, 115, 0}};
   const char* extraLines[1] = {"DZIĘKUJEMY"};
   zdf_card_slip card{};
   zdf_receipt receipt{};
@@ -63,8 +62,9 @@ TEST(ReceiptCheck, EachFaultIsNamed) {
       {"no items", [](SoundReceipt& r) { r.receipt.item_count = 0; }, 0,
        "receipt.item_count: 0, a receipt has 1 to 255 items"},
       {"too many items", [](SoundReceipt& r) { r.receipt.item_count = 256; }, 0, "receipt.item_count: 256"},
-      {"a header line too long", [](SoundReceipt& r) { r.headerLines[0] = "0123456789012345678901234567890123456789X"; },
-       0, "receipt.header_lines[0]: 41 characters, at most 40"},
+      {"a header line too long",
+       [](SoundReceipt& r) { r.headerLines[0] = "0123456789012345678901234567890123456789X"; }, 0,
+       "receipt.header_lines[0]: 41 characters, at most 40"},
       {"four header lines", [](SoundReceipt& r) { r.receipt.header_line_count = 4; }, 0,
        "receipt.header_lines: 4 lines, at most 3"},
       {"a wrong gross", [](SoundReceipt& r) { r.items[0].gross = 346; }, 0,
@@ -86,8 +86,9 @@ TEST(ReceiptCheck, EachFaultIsNamed) {
        "receipt.closing.payment: 1009 does not cover the total 1010"},
       {"a receipt discount above the items", [](SoundReceipt& r) { r.receipt.closing.discount = 1111; }, 0,
        "receipt.closing.discount: 1111 is more than the items' 1110"},
-      {"a cashier code too long", [](SoundReceipt& r) { r.receipt.closing.cashier = "0123456789012345678901234567890"; },
-       0, "receipt.closing.cashier: 31 characters, at most 28"},
+      {"a cashier code too long",
+       [](SoundReceipt& r) { r.receipt.closing.cashier = "0123456789012345678901234567890"; }, 0,
+       "receipt.closing.cashier: 31 characters, at most 28"},
       {"a closing number over 255", [](SoundReceipt& r) { r.receipt.closing.number5 = 256; }, 0,
        "receipt.closing.number5: 256 is out of range 0 to 255"},
       {"an extra line list without lines", [](SoundReceipt& r) { r.receipt.closing.extra_lines = nullptr; }, 0,

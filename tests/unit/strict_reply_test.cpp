@@ -1,12 +1,13 @@
 // The strict reading of replies that the handle face uses: the layouts the
 // protocol gives each reply are accepted exactly, and anything else is refused
 // with the element and the byte that were wrong.
+#include "protocol/strict_reply.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <string>
 
-#include "protocol/strict_reply.h"
 #include "support/command_frame.h"
 
 namespace {
@@ -41,7 +42,7 @@ TEST(StrictReply, OnlyStatusBytesAreVerdicts) {
     int byte;
     bool ok;
     int nibble;
-  } cases[] = {{0x60, true, 0}, {0x64, true, 4}, {0x6F, true, 15}, {0xF4, false, 0},
+  } cases[] = {{0x60, true, 0},  {0x64, true, 4},  {0x6F, true, 15}, {0xF4, false, 0},
                {0x1F, false, 0}, {0x45, false, 0}, {0x74, false, 0}, {0x3F, false, 0}};
   for (const Case& c : cases) {
     Problem problem{};
@@ -70,7 +71,10 @@ TEST(StrictReply, TheEnvelope) {
       {"no ESC P", "1#N21/8F\x1B\\", CheckSum::kStandard, "does not begin with ESC 'P'"},
       {"a stray byte before it", "\x64" + Reply("1#N21/", true), CheckSum::kStandard, "does not begin with ESC 'P'"},
       {"no closing pair", "\x1BP1#N21/8F", CheckSum::kStandard, "does not end with ESC '\\' within 257 bytes"},
-      {"ESC inside", "\x1BP1#N\x1B" "21/\x1B\\", CheckSum::kNone, "byte 5: ESC inside the reply"},
+      {"ESC inside",
+       "\x1BP1#N\x1B"
+       "21/\x1B\\",
+       CheckSum::kNone, "byte 5: ESC inside the reply"},
       {"a wrong sum", "\x1BP1#N21/8E\x1B\\", CheckSum::kStandard, "check sum 8E, but the reply's bytes give 8F"},
       {"no hex in the sum", "\x1BP1#N21/G0\x1B\\", CheckSum::kStandard, "the check sum is not two hex digits"},
       {"no room for a sum", "\x1BPA\x1B\\", CheckSum::kStandard, "the reply has no check sum"},

@@ -18,22 +18,22 @@
 #include "protocol/frame.h"
 #include "protocol/reply.h"
 #include "support/pty_printer.h"
+#include "support/remote_port.h"
 #include "support/tcp_peer.h"
 #include "zorbikdf.h"
 
 using zdf::ThePrinter;
 using zdf_test::Hex;
+using zdf_test::MsSince;
+using zdf_test::Pause;
 using zdf_test::RefusingPort;
+using zdf_test::RemoteSection;
 using zdf_test::TcpPeer;
 using zdf_test::TempConfigDir;
 
 namespace {
 
-constexpr int kPort = 9;
-
-std::string RemoteSection(int tcpPort, const std::string& extra = "") {
-  return "[COM9]\nRemote=1\nRemComHost=127.0.0.1\nRemComTCPPort=" + std::to_string(tcpPort) + "\n" + extra;
-}
+constexpr int kPort = zdf_test::kRemotePort;
 
 std::string Frame(const char* payload) {
   char frame[zdf::kFrameArea];
@@ -44,11 +44,7 @@ std::string Frame(const char* payload) {
 
 bool DescriptorOpen(int fd) { return fcntl(fd, F_GETFD) != -1; }
 
-long long MsSince(std::chrono::steady_clock::time_point start) {
-  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
-}
 
-void Pause(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
 class RemoteLink : public ::testing::Test {
  protected:

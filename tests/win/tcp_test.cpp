@@ -81,6 +81,11 @@ class Peer {
       setsockopt(listener_, SOL_SOCKET, SO_RCVBUF, reinterpret_cast<const char*>(&options.receiveBuffer),
                  sizeof options.receiveBuffer);
     }
+    if (options.port != 0) {
+      // A restarted server takes its port again while old connections linger.
+      BOOL on = TRUE;
+      setsockopt(listener_, SOL_SOCKET, SO_REUSEADDR, reinterpret_cast<const char*>(&on), sizeof on);
+    }
     sockaddr_in a = Loopback(options.port);
     ok_ = bind(listener_, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 && listen(listener_, 8) == 0;
     int length = sizeof a;
@@ -158,6 +163,18 @@ class Peer {
   void CloseNewest() {
     Lock();
     if (count_ > 0) shutdown(connections_[count_ - 1].s, SD_SEND);
+    Unlock();
+  }
+  // Resets the newest connection (SO_LINGER 0): the library sees a reset.
+  void ResetNewest() {
+    Lock();
+    if (count_ > 0 && connections_[count_ - 1].s != INVALID_SOCKET) {
+      linger abort = {1, 0};
+      setsockopt(connections_[count_ - 1].s, SOL_SOCKET, SO_LINGER, reinterpret_cast<const char*>(&abort),
+                 sizeof abort);
+      closesocket(connections_[count_ - 1].s);
+      connections_[count_ - 1].s = INVALID_SOCKET;
+    }
     Unlock();
   }
   void StopListening() {
@@ -309,6 +326,13 @@ const std::string kStatus = "\x1bP1#X0;0;8;0;0;\x1b\\";
 
 // ---- Scenarios against the scripted server ----
 
+bool NoDelayOf(zdf::SocketHandle socket) {
+  BOOL on = FALSE;
+  int length = sizeof on;
+  getsockopt(static_cast<SOCKET>(socket), IPPROTO_TCP, TCP_NODELAY, reinterpret_cast<char*>(&on), &length);
+  return on != FALSE;
+}
+
 void FrameAndReply() {
   Begin("a frame and its reply byte for byte");
   Peer peer(Peer::Options{});
@@ -319,6 +343,7 @@ void FrameAndReply() {
   Check(zdf::SendCommand(P().GetLink(), "#s") == 1, "command written");
   CheckBytes(ReadReply(), kStatus, "reply read");
   CheckBytes(peer.Received(0), Frame("#s"), "frame received");
+  Check(NoDelayOf(P().GetLink().Tcp().Socket()), "sent without Nagle's delay");
   std::string block;
   for (int i = 0; i < 256; ++i) block.push_back(static_cast<char>(i));
   Check(Write(block) == 1, "block written");
@@ -467,6 +492,95 @@ void TraceFileOfAnExchange() {
   Check(DeleteFileA(tracePath.c_str()) != 0, "the trace file is closed with the link");
 }
 
+void IdleResetReconnects() {
+  Begin("an idle connection the server reset, replaced by the next write");
+  Peer peer(Peer::Options{});
+  WriteIni(peer.Port());
+  Check(P().GetLink().OpenPort(3) == 1, "opens");
+  Check(peer.WaitConnections(1), "connected");
+  peer.ResetNewest();
+  Sleep(100);
+  const std::string block = Frame("0#r");
+  Check(Write(block) == 1, "written after reconnecting");
+  CheckText(P().Errors().Text(), "", "no message");
+  Check(peer.WaitConnections(2), "second connection");
+  CheckBytes(peer.WaitReceived(1, block.size()), block, "block on the new connection");
+  Check(NoDelayOf(P().GetLink().Tcp().Socket()), "the new connection sends without delay too");
+  Check(P().GetLink().Close() == 1, "closes");
+}
+
+void RestartedServerTakesTheNextWrite() {
+  Begin("server stopped, a write fails, server restarted, the next write succeeds");
+  int port = 0;
+  {
+    Peer first(Peer::Options{});
+    port = first.Port();
+    WriteIni(port);
+    Check(P().GetLink().OpenPort(3) == 1, "opens");
+    Check(first.WaitConnections(1), "connected");
+    first.StopListening();
+    first.CloseNewest();
+    Sleep(100);
+    Check(Write(Frame("0#r")) == 0, "a write while the server is down fails");
+    CheckText(P().Errors().Text(), std::to_string(WSAECONNREFUSED) + ": WSAGetLastError", "refused");
+  }
+  Peer::Options again;
+  again.port = port;
+  Peer second(again);
+  Check(second.Ok(), "the server listens again");
+  const std::string block = Frame("0#r");
+  Check(Write(block) == 1, "the next write reconnects");
+  CheckBytes(second.WaitReceived(0, block.size()), block, "and arrives");
+  Check(P().GetLink().Close() == 1, "closes");
+}
+
+// Connects to a listener that never accepts until a connect hangs; false
+// when none could be made to hang.
+bool FillAcceptQueue(int port, SOCKET* fillers, int most, int* used) {
+  for (*used = 0; *used < most;) {
+    SOCKET s = socket(AF_INET, SOCK_STREAM, 0);
+    u_long on = 1;
+    ioctlsocket(s, FIONBIO, &on);
+    sockaddr_in a = Peer::Loopback(port);
+    fillers[(*used)++] = s;
+    if (connect(s, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0) continue;
+    fd_set writable;
+    FD_ZERO(&writable);
+    FD_SET(s, &writable);
+    timeval tv = {0, 300000};
+    if (select(0, nullptr, &writable, nullptr, &tv) == 0) return true;
+  }
+  return false;
+}
+
+void FullAcceptQueueBoundsTheConnect() {
+  Begin("a connect to a full accept queue ends with the write time-out");
+  SOCKET listener = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in a = Peer::Loopback(0);
+  bind(listener, reinterpret_cast<sockaddr*>(&a), sizeof a);
+  listen(listener, 0);
+  int length = sizeof a;
+  getsockname(listener, reinterpret_cast<sockaddr*>(&a), &length);
+  const int port = ntohs(a.sin_port);
+  SOCKET fillers[8];
+  int used = 0;
+  if (FillAcceptQueue(port, fillers, 8, &used)) {
+    WriteIni(port, "RemWrTimeout=300\r\n");
+    ULONGLONG start = GetTickCount64();
+    Check(DfConnect(3) == 0, "the connect fails");
+    ULONGLONG ms = GetTickCount64() - start;
+    if (ms < 250 || ms >= 1500) std::printf("  waited %llu ms\n", ms);
+    Check(ms >= 250 && ms < 1500, "within the write time-out");
+    Check(P().GetLink().Fault().kind == zdf::LinkFaultKind::kConnectTimeout, "a connect time-out");
+    CheckText(P().Errors().Text(), "", "silent, as every failed remote connect");
+    Check(DfDisconnect() == 1, "disconnects");
+  } else {
+    std::printf("  note: no connect to a full accept queue hangs here; not checked\n");
+  }
+  for (int i = 0; i < used; ++i) closesocket(fillers[i]);
+  closesocket(listener);
+}
+
 // Our own use of Winsock must survive the library's clean-ups: one per use.
 bool OwnWinsockAlive() {
   SOCKET s = socket(AF_INET, SOCK_STREAM, 0);
@@ -584,6 +698,9 @@ int main() {
   SerialOnlyExports();
   SilentOpenFailures();
   TraceFileOfAnExchange();
+  IdleResetReconnects();
+  RestartedServerTakesTheNextWrite();
+  FullAcceptQueueBoundsTheConnect();
   DeleteFileA(IniPath().c_str());
   WSACleanup();
   scenario = "after the program's own clean-up";

@@ -1,0 +1,81 @@
+#include "journal_fixture.h"
+
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <stdexcept>
+
+namespace journal_test {
+
+SampleReceipt::SampleReceipt(const char* firstName) {
+  items[0] = zdf_item{firstName, "2", 'A', 350, 700, 0};
+  items[1] = zdf_item{"MASŁO", "1", 'B', 250, 250, 0};
+  receipt.header_lines = header;
+  receipt.header_line_count = 1;
+  receipt.items = items;
+  receipt.item_count = 2;
+  receipt.closing.number = 1;
+  receipt.closing.cashier = "KASA1";
+  receipt.closing.payment = 1000;
+  receipt.closing.total = 950;
+}
+
+zdf_printer* OpenPrinter(const dfsim_test::DfsimProcess& sim) {
+  zdf_printer* printer = nullptr;
+  if (zdf_open_tcp("127.0.0.1", static_cast<unsigned>(sim.TcpPort()), 2000, 2000, &printer) != ZDF_OK)
+    throw std::runtime_error(std::string("open: ") + zdf_error_message(nullptr));
+  return printer;
+}
+
+zdf_journal* OpenJournal(const std::string& path) {
+  zdf_journal* journal = nullptr;
+  if (zdf_journal_open(path.c_str(), &journal) != ZDF_OK)
+    throw std::runtime_error(std::string("journal: ") + zdf_journal_message(nullptr));
+  return journal;
+}
+
+int PrintedReceipts(const dfsim_test::DfsimProcess& sim) {
+  std::string paper = sim.Paper();
+  int count = 0;
+  for (std::size_t at = paper.find("SUMA PLN"); at != std::string::npos; at = paper.find("SUMA PLN", at + 1)) ++count;
+  return count;
+}
+
+std::size_t ClosingEnd(const std::string& bytes) {
+  std::size_t start = bytes.find("\x1bP1;");
+  while (start != std::string::npos) {
+    std::size_t end = bytes.find("\x1b\\", start);
+    if (end == std::string::npos) break;
+    if (bytes.find("$e", start) < end) return end + 2;
+    start = bytes.find("\x1bP1;", end);
+  }
+  throw std::runtime_error("no closing frame in the bytes");
+}
+
+ScratchDir::ScratchDir() {
+  char pattern[] = "/tmp/zdf-journal-XXXXXX";
+  if (mkdtemp(pattern) == nullptr) throw std::runtime_error("mkdtemp failed");
+  path_ = pattern;
+}
+
+ScratchDir::~ScratchDir() {
+  std::string command = "rm -rf '" + path_ + "'";
+  if (std::system(command.c_str()) != 0) std::perror("rm");
+}
+
+pid_t Fork() {
+  pid_t pid = fork();
+  if (pid < 0) throw std::runtime_error("fork failed");
+  return pid;
+}
+
+int WaitExit(pid_t pid) {
+  int status = 0;
+  while (waitpid(pid, &status, 0) < 0) {
+  }
+  if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
+  return WEXITSTATUS(status);
+}
+
+}  // namespace journal_test

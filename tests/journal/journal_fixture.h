@@ -1,0 +1,77 @@
+// A printer (dfsim over TCP), a journal in a private directory, and the
+// receipts the tests print with them.
+#ifndef ZORBIKDF_TESTS_JOURNAL_FIXTURE_H
+#define ZORBIKDF_TESTS_JOURNAL_FIXTURE_H
+
+#include <sys/types.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <exception>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "dfsim_process.h"
+#include "zdf.h"
+#include "zdf_journal.h"
+
+namespace journal_test {
+
+// A receipt of two items, 7.00 + 2.50, paid 10.00; a different name in the
+// first item makes a different receipt.
+struct SampleReceipt {
+  explicit SampleReceipt(const char* firstName = "CHLEB");
+  zdf_item items[2];
+  const char* header[1] = {"Zamówienie 17"};
+  zdf_receipt receipt{};
+};
+
+zdf_printer* OpenPrinter(const dfsim_test::DfsimProcess& sim);
+zdf_journal* OpenJournal(const std::string& path);
+
+// Receipts the printer finished (one "SUMA PLN" line each).
+int PrintedReceipts(const dfsim_test::DfsimProcess& sim);
+// The offset just past the first closing frame ("1;...$e") in bytes.
+std::size_t ClosingEnd(const std::string& bytes);
+
+// A directory under /tmp removed with everything in it at the end.
+class ScratchDir {
+ public:
+  ScratchDir();
+  ~ScratchDir();
+  std::string Path(const char* name) const { return path_ + "/" + name; }
+
+ private:
+  std::string path_;
+};
+
+pid_t Fork();
+
+// Runs fn in a child process, whose exit status is fn's result (99 when it
+// threw: the child never returns into the test runner).
+template <typename Fn>
+pid_t StartChild(Fn fn) {
+  pid_t pid = Fork();
+  if (pid == 0) {
+    int status = 99;
+    try {
+      status = fn();
+    } catch (const std::exception& e) {
+      std::fprintf(stderr, "child %d: %s\n", static_cast<int>(getpid()), e.what());
+    }
+    _exit(status);
+  }
+  return pid;
+}
+// The child's exit status, or 128 + the signal that ended it.
+int WaitExit(pid_t pid);
+
+template <typename Fn>
+int InChild(Fn fn) {
+  return WaitExit(StartChild(fn));
+}
+
+}  // namespace journal_test
+
+#endif

@@ -1,0 +1,111 @@
+// dfcli: the fiscal printer from the shell, through the handle interface.
+#include <cstdio>
+#include <cstring>
+
+#include "command_table.h"
+#include "global_options.h"
+#include "input_error.h"
+#include "output.h"
+#include "runner.h"
+
+namespace {
+
+using namespace dfcli;
+
+// The subcommand's path as typed ("report daily"), for the JSON document of
+// a command line that did not parse.
+std::string TypedCommand(const CLI::App& app) {
+  std::string name;
+  for (const CLI::App* sub = &app; !sub->get_subcommands().empty();) {
+    sub = sub->get_subcommands().front();
+    name += (name.empty() ? "" : " ") + sub->get_name();
+  }
+  return name;
+}
+
+const CLI::App* DeepestCommand(const CLI::App& app) {
+  const CLI::App* leaf = &app;
+  while (!leaf->get_subcommands().empty()) leaf = leaf->get_subcommands().front();
+  return leaf;
+}
+
+// CLI11's own message, except where a command is missing or unknown: then
+// the commands that would do.
+std::string CommandLineMessage(const CLI::App& app, const CLI::ParseError& e) {
+  const CLI::App* leaf = DeepestCommand(app);
+  std::vector<const CLI::App*> subs = leaf->get_subcommands({});
+  bool missingCommand = dynamic_cast<const CLI::RequiredError*>(&e) != nullptr && !subs.empty() &&
+                        std::string(e.what()).find("subcommand") != std::string::npos;
+  if (!missingCommand) return std::string(e.what()) + " (see dfcli --help)";
+  std::string names;
+  for (const CLI::App* sub : subs) names += (names.empty() ? "" : ", ") + sub->get_name();
+  std::vector<std::string> extra = app.remaining(true);
+  std::string where = leaf == &app ? "dfcli" : "dfcli " + TypedCommand(app);
+  return (extra.empty() ? where + " needs a command" : "unknown command \"" + extra.front() + "\" for " + where) +
+         ": one of " + names;
+}
+
+bool WantsJson(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--json") == 0) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  CLI::App app("dfcli: talks to a fiscal printer: status, receipts, reports, cash, clock, display, the frame trace",
+               "dfcli");
+  app.set_version_flag("--version", std::string("dfcli, ZORBIKDF ") + zdf_version());
+  app.require_subcommand(1);
+  app.fallthrough();
+  app.footer(
+      "Exit status: 0 done, 1 refused by the printer, 2 bad input (nothing sent), 3 link failure, 4 a receipt's "
+      "outcome is unknown (check the printer before printing it again).\n"
+      "dfcli COMMAND --help tells more about each command; man dfcli about the JSON receipt.");
+  GlobalOptions options;
+  AddGlobalOptions(app, &options);
+  CommandTable table;
+  AddStatusCommands(app, table);
+  AddReceiptCommands(app, table);
+  AddReportCommands(app, table);
+  AddCashCommands(app, table);
+  AddClockCommands(app, table);
+  AddDisplayCommands(app, table);
+  AddRateCommands(app, table);
+  AddSupportCommands(app, table);
+
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::CallForHelp& e) {
+    return app.exit(e);
+  } catch (const CLI::CallForAllHelp& e) {
+    return app.exit(e);
+  } catch (const CLI::CallForVersion& e) {
+    return app.exit(e);
+  } catch (const CLI::ParseError& e) {
+    return EmitInputError(TypedCommand(app), CommandLineMessage(app, e), WantsJson(argc, argv));
+  }
+
+  const CommandTable::Entry* chosen = table.Chosen(app);
+  if (chosen == nullptr) return EmitInputError(TypedCommand(app), "no command given (see dfcli --help)", options.json);
+  Plan plan;
+  try {
+    ApplyGlobalOptions(options);
+    plan = chosen->planner();
+    if (plan.perPrinter) {
+      if (options.targets.empty()) {
+        throw InputError("no printer given: use --port N, --device PATH or --tcp HOST:PORT");
+      }
+      if (plan.onePrinterOnly && options.targets.size() > 1) {
+        throw InputError(chosen->name + " goes to one printer at a time; " + std::to_string(options.targets.size()) +
+                         " were given");
+      }
+    }
+  } catch (const InputError& e) {
+    return EmitInputError(chosen->name, e.what(), options.json);
+  }
+  if (!plan.perPrinter) return EmitOffline(chosen->name, plan, options.json);
+  return EmitResults(chosen->name, RunOnPrinters(plan, options.targets, options.run), options.json);
+}
