@@ -286,7 +286,10 @@ typedef struct zdf_receipt_result {
 ZDF_API int zdf_print_receipt(zdf_printer* printer, const zdf_receipt* receipt, zdf_receipt_result* result);
 
 /* The checks of zdf_print_receipt alone: ZDF_OK or ZDF_E_ARGUMENT with the
- * message naming the field; sends nothing. */
+ * message naming the field; sends nothing.  With a NULL printer the texts are
+ * checked for Windows-1250 and the message is the calling thread's
+ * (zdf_error_message(NULL)), so that a receipt can be checked before any
+ * printer is opened. */
 ZDF_API int zdf_receipt_check(zdf_printer* printer, const zdf_receipt* receipt);
 
 /* Watches a receipt as it goes out, e.g. to keep a durable record of it. */

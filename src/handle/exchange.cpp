@@ -68,8 +68,18 @@ int ErrorNumber(zdf_printer* printer, int* number) {
 int Verdict(zdf_printer* printer, const char* what) {
   char enquiry[96];
   std::snprintf(enquiry, sizeof enquiry, "ENQ after %s", what);
+  // The command just went out over this connection; a verdict that comes
+  // over another one (the link reconnected to write the ENQ) is the verdict
+  // on nothing the printer got whole, and says nothing about this command.
+  const Link& link = printer->core.GetLink();
+  const std::uint32_t connection = link.Connections();
   std::uint8_t status = 0;
-  if (!printer->core.Enquire(&status)) return LinkFailure(printer, enquiry);
+  const bool enquired = printer->core.Enquire(&status);
+  if (link.Connections() != connection) {
+    return Fail(printer, ZDF_E_NO_REPLY, "%s: the connection was lost after %s and made anew; its verdict is unknown",
+                Place(printer), what);
+  }
+  if (!enquired) return LinkFailure(printer, enquiry);
   strict::Problem problem{};
   std::uint8_t nibble = 0;
   if (!strict::StatusNibble(status, &nibble, &problem)) {

@@ -199,8 +199,15 @@ int zdf_print_receipt_observed(zdf_printer* printer, const zdf_receipt* receipt,
 }
 
 int zdf_receipt_check(zdf_printer* printer, const zdf_receipt* receipt) {
-  if (!zdf::handle::Begin(printer)) return ZDF_E_ARGUMENT;
   std::size_t item = 0;
+  // Without a handle the receipt is checked for Windows-1250, before any
+  // printer is opened (opening already sends the connection sequence).
+  if (printer == nullptr) {
+    zdf::handle::Message& message = zdf::handle::ThreadMessage();
+    message.Clear();
+    return zdf::handle::CheckReceipt(receipt, zdf::CodePage::kWindows1250, &item, &message) ? ZDF_OK : ZDF_E_ARGUMENT;
+  }
+  if (!zdf::handle::Begin(printer)) return ZDF_E_ARGUMENT;
   return zdf::handle::CheckReceipt(receipt, printer->codepage, &item, &printer->message) ? ZDF_OK : ZDF_E_ARGUMENT;
 }
 

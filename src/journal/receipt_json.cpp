@@ -36,6 +36,14 @@ class Writer {
     out_ += bracket;
     fresh_ = false;
   }
+  void Field(const char* name, const char* text) {
+    Key(name);
+    String(text);
+  }
+  void Field(const char* name, long long value) {
+    Key(name);
+    Number(value);
+  }
   void Strings(const char* name, const char* const* texts, size_t count) {
     Key(name);
     Open('[');
@@ -74,41 +82,31 @@ class Writer {
 
 void WriteItem(Writer& w, const zdf_item& item) {
   w.Open('{');
-  w.Key("name");
-  w.String(item.name);
-  w.Key("quantity");
-  w.String(item.quantity);
+  w.Field("name", item.name);
+  w.Field("quantity", item.quantity);
   w.Key("rate");
   char rate[2] = {item.rate, '\0'};
   w.String(rate);
-  w.Key("price");
-  w.Number(item.price);
-  w.Key("gross");
-  w.Number(item.gross);
-  w.Key("discount");
-  w.Number(item.discount);
+  w.Field("price", item.price);
+  w.Field("gross", item.gross);
+  w.Field("discount", item.discount);
   w.Close('}');
 }
 
 void WriteCard(Writer& w, const zdf_card_slip& card) {
   w.Open('{');
-  w.Key("stored");
-  w.Number(card.stored);
-  w.Key("number1");
-  w.Number(card.number1);
-  w.Key("number2");
-  w.Number(card.number2);
+  w.Field("stored", card.stored);
+  w.Field("number1", card.number1);
+  w.Field("number2", card.number2);
   const char* const names[] = {"till",     "cashier",   "receipt_number", "party",        "terminal",
                                "card_name", "card_number", "expiry_month", "expiry_year", "authorisation"};
   const char* const values[] = {card.till,      card.cashier,     card.receipt_number, card.party,
                                 card.terminal,  card.card_name,   card.card_number,    card.expiry_month,
                                 card.expiry_year, card.authorisation};
   for (size_t i = 0; i < sizeof names / sizeof names[0]; ++i) {
-    w.Key(names[i]);
-    w.String(values[i]);
+    w.Field(names[i], values[i]);
   }
-  w.Key("amount");
-  w.Number(card.amount);
+  w.Field("amount", card.amount);
   w.Close('}');
 }
 
@@ -125,21 +123,14 @@ std::string ReceiptJson(const zdf_receipt& receipt) {
   const zdf_closing& c = receipt.closing;
   w.Key("closing");
   w.Open('{');
-  w.Key("number");
-  w.Number(c.number);
-  w.Key("number3");
-  w.Number(c.number3);
-  w.Key("number5");
-  w.Number(c.number5);
-  w.Key("cashier");
-  w.String(c.cashier);
-  w.Key("payment");
-  w.Number(c.payment);
-  w.Key("total");
-  w.Number(c.total);
+  w.Field("number", c.number);
+  w.Field("number3", c.number3);
+  w.Field("number5", c.number5);
+  w.Field("cashier", c.cashier);
+  w.Field("payment", c.payment);
+  w.Field("total", c.total);
   w.Strings("extra_lines", c.extra_lines, c.extra_line_count);
-  w.Key("discount");
-  w.Number(c.discount);
+  w.Field("discount", c.discount);
   w.Close('}');
   w.Key("card");
   if (receipt.card != nullptr) {

@@ -60,6 +60,8 @@ class Link {
   // The last failure of the link, and what it was opened to (a device path,
   // or host:port) as the settings of the last Open named it.
   const LinkFault& Fault() const { return state_.fault; }
+  // How many connections the link has made so far (remote links only).
+  std::uint32_t Connections() const { return state_.connections; }
   void ClearFault() { state_.fault = LinkFault{}; }
   const char* Target() const { return target_; }
 

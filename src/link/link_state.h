@@ -19,6 +19,10 @@ struct LinkState {
   std::uint32_t flags = STATE_TRACE;
   ErrorState errors;
   LinkFault fault;
+  // Counts the connections a remote link has made, first and re-: a reply
+  // read over another connection than its command went over answers
+  // something else.
+  std::uint32_t connections = 0;
 };
 
 }  // namespace zdf

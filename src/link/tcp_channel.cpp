@@ -78,6 +78,7 @@ OsError TcpChannel::Connect() {
   // reply) goes at once instead of waiting for the last one's acknowledgement.
   // A socket that refuses it still carries every byte.
   socket_os::SetNoDelay(socket_);
+  ++state_.connections;
   return kNoError;
 }
 

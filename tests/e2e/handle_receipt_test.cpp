@@ -4,10 +4,12 @@
 // runs over a pty and over TCP.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "dfsim_process.h"
@@ -169,6 +171,34 @@ TEST_P(HandleReceipt, LinkGoneRightAfterTheClosingIsUnknownAndNotResent) {
   EXPECT_NE(std::string(zdf_error_message(printer_)).find("check the printer before printing again"), std::string::npos)
       << zdf_error_message(printer_);
   EXPECT_EQ(Count(dfsim_->Paper(), "SUMA PLN"), 1u) << dfsim_->Paper();
+}
+
+// The server drops the connection one byte short of the closing's end, and
+// the till is slow to ask for the verdict (the trace holds it up), so that
+// the ENQ finds the connection gone and the link reconnects to send it.  The
+// status read over the new connection answers nothing of the closing and
+// must never make the receipt "printed".
+TEST(HandleReceiptOverTcp, AVerdictOverANewConnectionIsNoVerdict) {
+  auto slowAfterTheClosing = [](void*, zdf_direction direction, zdf_amount, const unsigned char* bytes, size_t count) {
+    std::string block(reinterpret_cast<const char*>(bytes), count);
+    if (direction == ZDF_TRACE_WRITTEN && block.find("$e") != std::string::npos)
+      std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  };
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    DfsimProcess dfsim({"--tcp", "0", "--close-after", std::to_string(BytesThroughClosing() - 1)});
+    zdf_printer* printer = nullptr;
+    ASSERT_EQ(zdf_open_tcp("127.0.0.1", static_cast<unsigned>(dfsim.TcpPort()), 500, 500, &printer), ZDF_OK)
+        << zdf_error_message(nullptr);
+    ASSERT_EQ(zdf_set_trace(printer, slowAfterTheClosing, nullptr), ZDF_OK);
+    OneItemReceipt r;
+    zdf_receipt_result result{};
+    EXPECT_NE(zdf_print_receipt(printer, &r.receipt, &result), ZDF_OK);
+    EXPECT_EQ(result.outcome, ZDF_RECEIPT_UNKNOWN) << zdf_error_message(printer);
+    EXPECT_EQ(result.step, ZDF_STEP_CLOSING);
+    EXPECT_EQ(Count(dfsim.Paper(), "SUMA PLN"), 0u) << dfsim.Paper();
+    zdf_close(printer);
+  }
 }
 
 TEST_P(HandleReceipt, VerdictsMakeARefusedCommandFail) {

@@ -210,4 +210,22 @@ TEST_F(HandleRefusals, AReceiptThatDoesNotAddUpSendsNothing) {
   EXPECT_EQ(printer.Settled(), "");
 }
 
+// Before any printer is opened: the same checks, the thread's message.
+TEST(HandleReceiptCheck, WithoutAPrinterTheThreadGetsTheMessage) {
+  zdf_item items[] = {{"CHLEB", "2", 'A', 350, 700, 0}, {"ЖУК", "1", 'B', 229, 229, 0}};
+  zdf_receipt r{};
+  r.items = items;
+  r.item_count = 1;
+  r.closing.cashier = "KASA";
+  r.closing.payment = 1000;
+  r.closing.total = 700;
+  EXPECT_EQ(zdf_receipt_check(nullptr, &r), ZDF_OK) << zdf_error_message(nullptr);
+  EXPECT_STREQ(zdf_error_message(nullptr), "");
+  r.item_count = 2;
+  r.closing.total = 929;
+  EXPECT_EQ(zdf_receipt_check(nullptr, &r), ZDF_E_ARGUMENT);
+  EXPECT_NE(std::string(zdf_error_message(nullptr)).find("items[1].name"), std::string::npos)
+      << zdf_error_message(nullptr);
+}
+
 }  // namespace
