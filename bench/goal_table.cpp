@@ -96,7 +96,7 @@ void Paced(const std::map<std::string, Result>& results) {
       const Result* raw = Find(results, base + "/raw");
       if (lib == nullptr || raw == nullptr) continue;
       const double x = Counter(*lib, "x_wire");
-      std::printf("  %-44s %15.3fx %15.3fx %9.1f  <= %.2f %s\n", (std::string(link.first) + ", " + checks).c_str(), x,
+      std::printf("  %-44s %15.4fx %15.4fx %9.1f  <= %.2f %s\n", (std::string(link.first) + ", " + checks).c_str(), x,
                   Counter(*raw, "x_wire"), Counter(*lib, "wire_ms"), link.second, Verdict(x <= link.second));
     }
   }
