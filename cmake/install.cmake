@@ -1,8 +1,9 @@
-# What `cmake --install` puts where (GNUInstallDirs), in three components that
-# are also the Debian packages of cmake/packaging.cmake:
+# What `cmake --install` puts where (GNUInstallDirs), in components that are
+# also the Debian packages of cmake/packaging.cmake:
 #   runtime      the shared library with its soname link
 #   development  headers, the .so link, pkg-config and CMake package files, man 3
 #   tools        dfsim, dfcli, man 1
+#   python       the Python package (POSIX only; bindings/python/install.cmake)
 # The Windows form installs the layout of its SDK zip instead: bin/ the DLLs,
 # lib/ the import libraries and .def files, include/ the headers.
 include(GNUInstallDirs)
@@ -11,6 +12,7 @@ include(CMakePackageConfigHelpers)
 set(ZDF_DEB_RUNTIME libzorbikdf${ZDF_ABI_VERSION})
 set(ZDF_DEB_DEVELOPMENT libzorbikdf-dev)
 set(ZDF_DEB_TOOLS zorbikdf-tools)
+set(ZDF_DEB_PYTHON python3-zorbikdf)
 
 # Libraries.  zdf is the handle face's DLL where it is a library of its own.
 set(ZDF_INSTALLED_LIBRARIES zorbikdf)
@@ -94,6 +96,9 @@ set(ZDF_INSTALLED_COMPONENTS runtime development)
 if(ZDF_TOOLS)
   list(APPEND ZDF_INSTALLED_COMPONENTS tools)
 endif()
+# The Python package over the handle face.
+include(${PROJECT_SOURCE_DIR}/bindings/python/install.cmake)
+list(APPEND ZDF_INSTALLED_COMPONENTS python)
 foreach(component IN LISTS ZDF_INSTALLED_COMPONENTS)
   string(TOUPPER ${component} name)
   install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/${ZDF_DEB_${name}}

@@ -1,5 +1,6 @@
 # Packages with CPack, from the install components of cmake/install.cmake.
-#   POSIX:   cpack -G DEB  ->  libzorbikdf1, libzorbikdf-dev, zorbikdf-tools
+#   POSIX:   cpack -G DEB  ->  libzorbikdf1, libzorbikdf-dev, zorbikdf-tools,
+#                             python3-zorbikdf
 #   Windows: cpack -G ZIP  ->  zorbikdf-VERSION-win32.zip, the SDK zip
 # Configure with -DCMAKE_INSTALL_PREFIX=/usr for the Debian packages, so that
 # the library lands in the multiarch directory (lib/x86_64-linux-gnu).
@@ -42,6 +43,7 @@ set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_NAME ${ZDF_DEB_DEVELOPMENT})
 set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_SECTION libdevel)
 set(CPACK_DEBIAN_TOOLS_PACKAGE_NAME ${ZDF_DEB_TOOLS})
 set(CPACK_DEBIAN_TOOLS_PACKAGE_SECTION utils)
+include(${PROJECT_SOURCE_DIR}/bindings/python/packaging.cmake)
 
 include(CPack)
 # Inter-component dependencies become Depends: NAME (= VERSION).  The first
@@ -59,3 +61,5 @@ if(ZDF_TOOLS)
   cpack_add_component(tools DISPLAY_NAME "Tools" DEPENDS runtime
     DESCRIPTION "tools for the ZORBIKDF fiscal printer library\n${tools}")
 endif()
+cpack_add_component(python DISPLAY_NAME "Python package" DEPENDS runtime
+  DESCRIPTION "Python package for the ZORBIKDF fiscal printer library\n${about} This package holds zorbikdf, a pure-Python package (ctypes) over\nthe library's handle interface: typed methods for every command and query,\nreceipts in one call, exceptions per kind of failure.")

@@ -1,9 +1,13 @@
 // The configuration file on POSIX systems: the file the environment variable
 // ZORBIKDF_INI names when it is set and not empty; else "ZORBIKDF.INI" in the
 // current working directory, else /etc/ZORBIKDF.INI.  Streamed through a
-// fixed buffer; lines longer than the buffer are cut there.
+// fixed buffer; lines longer than the buffer are cut there.  Only a regular
+// file is read, and no further than the size it had when it was opened: a
+// named pipe or a device in its place would otherwise block the open or
+// never end.
 #include <errno.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -22,10 +26,19 @@ constexpr char kFileVariable[] = "ZORBIKDF_INI";
 
 int OpenPlace(const char* place) {
   int fd;
+  // Not blocking, so that opening a named pipe without a writer returns.
   do {
-    fd = open(place, O_RDONLY | O_CLOEXEC | O_NOCTTY);
+    fd = open(place, O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
   } while (fd < 0 && errno == EINTR);
   return fd;
+}
+
+// The bytes to read of an open place: its size when it is a regular file,
+// else none, so that it gives the defaults as an unreadable file does.
+std::size_t ReadableSize(int fd) {
+  struct stat st;
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size < 0) return 0;
+  return static_cast<std::size_t>(st.st_size);
 }
 
 int OpenFile() {
@@ -46,13 +59,15 @@ bool Lookup(const char* section, const char* key, char* value, std::size_t size)
   int fd = OpenFile();
   if (fd < 0) return false;
   KeyFinder finder(section, key, value, size);
+  std::size_t remaining = ReadableSize(fd);
   char line[kLineMax];
   std::size_t length = 0;
   char chunk[512];
-  for (;;) {
-    ssize_t n = read(fd, chunk, sizeof chunk);
+  while (remaining > 0) {
+    ssize_t n = read(fd, chunk, remaining < sizeof chunk ? remaining : sizeof chunk);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) break;
+    remaining -= static_cast<std::size_t>(n);
     for (ssize_t i = 0; i < n; ++i) {
       char c = chunk[i];
       if (c == '\n') {

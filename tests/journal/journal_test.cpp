@@ -275,6 +275,8 @@ TEST_F(Journal, TwoProcessesWithOneJournalAndTheSameKeyPrintOneReceipt) {
       close(go[1]);
       if (read(go[0], &start, 1) < 0) return 90;
       int rc = zdf_print_receipt_once(printer, journal, "shared", &sample.receipt, nullptr, nullptr);
+      zdf_journal_close(journal);
+      zdf_close(printer);
       return rc == ZDF_OK ? 0 : rc == ZDF_E_IN_DOUBT ? 1 : 2;
     }));
   }
@@ -302,6 +304,8 @@ TEST_F(Journal, TwoProcessesWithOneJournalPrintTheirOwnReceipts) {
         std::string k = key + "/" + std::to_string(i);
         failures += zdf_print_receipt_once(printer, journal, k.c_str(), &sample.receipt, nullptr, nullptr) != ZDF_OK;
       }
+      zdf_journal_close(journal);
+      zdf_close(printer);
       return failures;
     }));
   }

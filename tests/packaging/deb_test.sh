@@ -1,20 +1,21 @@
 #!/bin/bash
 # The Debian packages as a user installs them:
 #   deb_test.sh BUILD SOURCE VERSION
-# Builds libzorbikdf1, libzorbikdf-dev and zorbikdf-tools with cpack from
-# BUILD, checks their contents and dependencies, installs them with dpkg,
-# builds examples/receipt_demo.c with pkg-config and the consumer project with
-# find_package, runs both against the installed dfsim, and removes the
-# packages again.  It refuses to run when one of the packages, or any file
+# Builds libzorbikdf1, libzorbikdf-dev, zorbikdf-tools and python3-zorbikdf
+# with cpack from BUILD, checks their contents and dependencies, installs them
+# with dpkg, builds examples/receipt_demo.c with pkg-config and the consumer
+# project with find_package, runs both and a Python receipt against the
+# installed dfsim, and removes the packages again.  It refuses to run when one of the packages, or any file
 # they hold, is already on the machine: it could not leave that as it was.
 build=$1 source=$2 version=$3
 . "$(dirname "$0")/printer_session.sh"
 shopt -s nullglob
-packages=(libzorbikdf1 libzorbikdf-dev zorbikdf-tools)
+packages=(libzorbikdf1 libzorbikdf-dev zorbikdf-tools python3-zorbikdf)
 release=1
 arch=$(dpkg --print-architecture)
 multiarch=$(dpkg-architecture -qDEB_HOST_MULTIARCH)
 libdir=/usr/lib/$multiarch
+pydir=/usr/lib/python3/dist-packages
 
 SUDO=""
 if [ "$(id -u)" -ne 0 ]; then
@@ -38,7 +39,9 @@ echo "== building the packages"
 (cd "$build" && cpack -G DEB -B "$pk_work/debs") >"$pk_work/cpack.log" 2>&1 || { cat "$pk_work/cpack.log"; exit 1; }
 declare -A deb files
 for package in "${packages[@]}"; do
-  deb[$package]=$pk_work/debs/${package}_${version}-${release}_${arch}.deb
+  package_arch=$arch
+  [ "$package" = python3-zorbikdf ] && package_arch=all
+  deb[$package]=$pk_work/debs/${package}_${version}-${release}_${package_arch}.deb
   [ -f "${deb[$package]}" ] || { ls "$pk_work/debs"; echo "FAILED: no ${deb[$package]##*/}"; exit 1; }
   # Files and links, without the leading "." and without directories.
   files[$package]=$(dpkg-deb --fsys-tarfile "${deb[$package]}" | tar -t | grep -v '/$' | sed 's|^\./|/|' | sort)
@@ -72,6 +75,11 @@ if pk_has_target "$build" dfcli; then
 fi
 for page in "$source"/man/*.1; do expect_file zorbikdf-tools "/usr/share/man/man1/${page##*/}"; done
 expect_only zorbikdf-tools "^(/usr/bin/|/usr/share/man/man1/|/usr/share/doc/zorbikdf-tools/)"
+for module in "$source"/bindings/python/src/zorbikdf/*.py "$source"/bindings/python/src/zorbikdf/py.typed; do
+  expect_file python3-zorbikdf "$pydir/zorbikdf/${module##*/}"
+done
+expect_file python3-zorbikdf "$pydir/zorbikdf-$version.dist-info/METADATA"
+expect_only python3-zorbikdf "^($pydir/zorbikdf/[a-z_]+\.py|$pydir/zorbikdf/py\.typed|$pydir/zorbikdf-$version\.dist-info/[A-Z]+|/usr/share/doc/python3-zorbikdf/copyright)\$"
 
 echo "== dependencies"
 depends() { dpkg-deb -f "${deb[$1]}" Depends; }
@@ -80,6 +88,8 @@ depends libzorbikdf1 | grep -q 'libc6' || pk_fail "libzorbikdf1 does not depend 
 depends libzorbikdf-dev | grep -qF "$exact" || pk_fail "libzorbikdf-dev does not depend on $exact: $(depends libzorbikdf-dev)"
 depends zorbikdf-tools | grep -qF "$exact" || pk_fail "zorbikdf-tools does not depend on $exact: $(depends zorbikdf-tools)"
 depends zorbikdf-tools | grep -q 'libc6' || pk_fail "zorbikdf-tools does not depend on libc6: $(depends zorbikdf-tools)"
+depends python3-zorbikdf | grep -qF "$exact" || pk_fail "python3-zorbikdf does not depend on $exact: $(depends python3-zorbikdf)"
+depends python3-zorbikdf | grep -q 'python3 (>= 3' || pk_fail "python3-zorbikdf does not depend on python3: $(depends python3-zorbikdf)"
 shlibs=$(dpkg-deb -I "${deb[libzorbikdf1]}" shlibs 2>/dev/null)
 [ "$shlibs" = "libzorbikdf 1 libzorbikdf1 (>= $version-$release)" ] || pk_fail "libzorbikdf1's shlibs file is '$shlibs'"
 for package in "${packages[@]}"; do echo "$package: Depends: $(depends "$package")"; done
@@ -97,6 +107,8 @@ done
 echo "== installing"
 installed_here=1
 $SUDO dpkg -i "${deb[@]}" >"$pk_work/dpkg.log" 2>&1 || { cat "$pk_work/dpkg.log"; pk_fail "dpkg -i"; exit 1; }
+# Before any import could write them: the maintainer script compiled them.
+[ -n "$(ls "$pydir/zorbikdf/__pycache__" 2>/dev/null)" ] || pk_fail "python3-zorbikdf was not byte-compiled on installation"
 [ "$(command -v dfsim)" = /usr/bin/dfsim ] || pk_fail "dfsim is not /usr/bin/dfsim but '$(command -v dfsim)'"
 [ "$(dfsim --version)" = "dfsim $version" ] || pk_fail "dfsim --version says '$(dfsim --version)'"
 for program in $(grep '^/usr/bin/' <<<"${files[zorbikdf-tools]}"); do
@@ -127,6 +139,28 @@ pk_start_dfsim dfsim --tcp 0 --ini 2 --ini-out "$pk_work/ZORBIKDF.INI"
 (cd "$pk_work" && "$consumer/till" 2) || pk_fail "till ended with status $?"
 pk_sold "9,90"
 
+echo "== a receipt from Python"
+# Debian's python3 finds the package in its own directory and the library
+# through the dynamic linker's cache, with nothing set.
+pk_start_dfsim dfsim --pty --ini 3 --ini-out "$pk_work/ZORBIKDF.INI"
+python_receipt='
+from decimal import Decimal
+import zorbikdf
+with zorbikdf.Printer.from_ini(3) as printer:
+    printer.print_receipt(zorbikdf.Receipt(items=[zorbikdf.Item("CHLEB", "2", "A", Decimal("3.50"))],
+                                           payment=Decimal("10.00"), cashier="KASA1"))
+print(zorbikdf.__file__)
+print(next(line.split()[-1] for line in open("/proc/self/maps") if "libzorbikdf" in line))
+'
+if where=$(cd "$pk_work" && env -u ZORBIKDF_LIBRARY -u PYTHONPATH /usr/bin/python3 -c "$python_receipt"); then
+  [ "$(sed -n 1p <<<"$where")" = "$pydir/zorbikdf/__init__.py" ] || pk_fail "python3 imported $(sed -n 1p <<<"$where")"
+  [ "$(readlink -f "$(sed -n 2p <<<"$where")")" = "$(readlink -f "$libdir/libzorbikdf.so.$version")" ] ||
+    pk_fail "the Python package loaded $(sed -n 2p <<<"$where"), not the packaged library"
+else
+  pk_fail "the Python receipt ended with status $?"
+fi
+pk_sold "7,00"
+
 echo "== removing"
 $SUDO dpkg --purge "${packages[@]}" >"$pk_work/purge.log" 2>&1 || { cat "$pk_work/purge.log"; pk_fail "dpkg --purge"; }
 installed_here=0
@@ -137,5 +171,6 @@ for package in "${packages[@]}"; do
     [ -e "$file" ] || [ -L "$file" ] && pk_fail "$file is left behind"
   done <<<"${files[$package]}"
 done
+[ -e "$pydir/zorbikdf" ] && pk_fail "$pydir/zorbikdf is left behind: $(ls -A "$pydir/zorbikdf")"
 [ "$pk_status" = 0 ] && echo "packages built, installed, used and removed: ok"
 exit $pk_status

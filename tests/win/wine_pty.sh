@@ -38,7 +38,15 @@ zdf_run_on_pty() {
   rm -f "$WINEPREFIX/dosdevices/com6"
   wine "$exe"
   zdf_rc=$?
-  sleep 0.3
+  # The peer logs what it read a moment after the program ends; on a busy
+  # machine that moment is longer, so wait until the log stops growing.
+  local size=-1 now
+  for _ in $(seq 30); do
+    sleep 0.1
+    now=$(wc -c < "$zdf_work/log" 2>/dev/null || echo 0)
+    [ "$now" = "$size" ] && [ "$now" != 0 ] && break
+    size=$now
+  done
 }
 
 zdf_check_wire() {

@@ -1,0 +1,79 @@
+"""zorbikdf: drive a Polish fiscal printer from Python.
+
+A pure-Python package over libzorbikdf's handle interface (zdf.h), through
+the standard library's ctypes::
+
+    from decimal import Decimal
+    import zorbikdf
+
+    receipt = zorbikdf.Receipt(
+        items=[zorbikdf.Item(name="CHLEB", quantity="2", rate="A", price=Decimal("3.50"))],
+        payment=Decimal("10.00"), cashier="KASA1")
+    with zorbikdf.Printer.serial("/dev/ttyUSB0") as printer:
+        printer.print_receipt(receipt)
+
+The library is looked for as :func:`load_library` says: an explicit path, the
+environment variable ``ZORBIKDF_LIBRARY``, then the system's loader.
+"""
+
+from ._convert import Amount, Percent, Quantity
+from ._library import ENVIRONMENT_VARIABLE, load_library
+from ._version import __version__
+from .errors import (
+    ArgumentError,
+    ArgumentTypeError,
+    Error,
+    LibraryNotFoundError,
+    LinkError,
+    MalformedReplyError,
+    RefusedError,
+    Result,
+    UnknownOutcomeError,
+    UnsupportedError,
+)
+from .printer import Codepage, Printer, Trace, TraceDirection
+from .receipt import CardSlip, Closing, ExtendedEnd, Item, Outcome, Receipt, ReceiptResult, Step
+from .reports import ShiftReport
+from .status import Clock, ErrorModeReply, FiscalStatus, Identity
+from .support import check_receipt, describe, item_gross, library_version, result_text
+
+__all__ = [
+    "Amount",
+    "ArgumentError",
+    "ArgumentTypeError",
+    "CardSlip",
+    "Clock",
+    "Closing",
+    "Codepage",
+    "ENVIRONMENT_VARIABLE",
+    "Error",
+    "ErrorModeReply",
+    "ExtendedEnd",
+    "FiscalStatus",
+    "Identity",
+    "Item",
+    "LibraryNotFoundError",
+    "LinkError",
+    "MalformedReplyError",
+    "Outcome",
+    "Percent",
+    "Printer",
+    "Quantity",
+    "Receipt",
+    "ReceiptResult",
+    "RefusedError",
+    "Result",
+    "ShiftReport",
+    "Step",
+    "Trace",
+    "TraceDirection",
+    "UnknownOutcomeError",
+    "UnsupportedError",
+    "__version__",
+    "check_receipt",
+    "describe",
+    "item_gross",
+    "library_version",
+    "load_library",
+    "result_text",
+]

@@ -1,0 +1,145 @@
+"""The exceptions of zorbikdf: one base, :class:`Error`, and one class per
+kind of failure.
+
+Every exception carries the library's own message (what failed and why, in
+English, with the printer's Polish description for a refusal) as its text, and
+the library's result code as :attr:`Error.code`.
+"""
+
+from __future__ import annotations
+
+import enum
+from typing import TYPE_CHECKING, Optional
+
+if TYPE_CHECKING:
+    from .receipt import ReceiptResult
+
+
+class Result(enum.IntEnum):
+    """The result codes of the library (``zdf_result``)."""
+
+    OK = 0
+    ARGUMENT = -1
+    NOT_CONNECTED = -2
+    NO_DEVICE = -3
+    BUSY = -4
+    NOT_TERMINAL = -5
+    OPEN = -6
+    UNKNOWN_HOST = -7
+    CONNECTION_REFUSED = -8
+    CONNECT_TIMEOUT = -9
+    WRITE = -10
+    WRITE_TIMEOUT = -11
+    NO_REPLY = -12
+    MALFORMED_REPLY = -13
+    REFUSED = -14
+    NO_MEMORY = -15
+    UNSUPPORTED = -16
+    STOPPED = -17
+
+
+class Error(Exception):
+    """The base of every exception this package raises.
+
+    ``code`` is the library's result code (a :class:`Result`, or the plain
+    number of a code this package does not know), ``message`` the library's
+    message.  ``result`` is the :class:`~zorbikdf.ReceiptResult` when the
+    exception ends :meth:`Printer.print_receipt`, else ``None``.
+    """
+
+    def __init__(self, message: str, code: "Result | int" = Result.ARGUMENT) -> None:
+        super().__init__(message)
+        self.message = message
+        self.code = code
+        self.result: Optional["ReceiptResult"] = None
+
+
+class ArgumentError(Error, ValueError):
+    """An argument was refused before anything was sent to the printer; the
+    message names it."""
+
+
+class ArgumentTypeError(ArgumentError, TypeError):
+    """An argument has a type the package does not take (a ``float`` amount,
+    a number where a text belongs, ...)."""
+
+
+class LibraryNotFoundError(Error):
+    """``libzorbikdf`` could not be found or loaded, or it lacks the handle
+    interface."""
+
+
+class LinkError(Error):
+    """The link to the printer failed: the device or host could not be
+    opened or reached, a write failed, or no answer came in time.  ``code``
+    tells which."""
+
+
+class RefusedError(Error):
+    """The printer refused the command.
+
+    ``printer_error`` is the printer's own error number and ``description``
+    its Polish description.
+    """
+
+    def __init__(self, message: str, printer_error: int, description: str) -> None:
+        super().__init__(message, Result.REFUSED)
+        self.printer_error = printer_error
+        self.description = description
+
+
+class MalformedReplyError(Error):
+    """The printer's answer is not one the protocol allows."""
+
+
+class UnsupportedError(Error):
+    """Not available on this link or in this form of the library."""
+
+
+class UnknownOutcomeError(Error):
+    """The receipt's closing was written but its verdict could not be read.
+
+    The receipt may or may not have been printed.  Look at the printer (its
+    paper, or its fiscal status: the receipt counter) before printing the
+    receipt again; this package never sends a closing twice.  ``code`` is the
+    failure that hid the verdict (usually :attr:`Result.NO_REPLY`).
+    """
+
+
+_LINK_CODES = {
+    Result.NOT_CONNECTED,
+    Result.NO_DEVICE,
+    Result.BUSY,
+    Result.NOT_TERMINAL,
+    Result.OPEN,
+    Result.UNKNOWN_HOST,
+    Result.CONNECTION_REFUSED,
+    Result.CONNECT_TIMEOUT,
+    Result.WRITE,
+    Result.WRITE_TIMEOUT,
+    Result.NO_REPLY,
+}
+
+
+def known_code(code: int) -> "Result | int":
+    """``code`` as a :class:`Result` when it is one."""
+    try:
+        return Result(code)
+    except ValueError:
+        return code
+
+
+def error_for(code: int, message: str, printer_error: int = 0, description: str = "") -> Error:
+    """The exception for a failed call's code and message."""
+    result = known_code(code)
+    if result == Result.REFUSED:
+        return RefusedError(message, printer_error, description)
+    if result == Result.ARGUMENT:
+        return ArgumentError(message, result)
+    if result == Result.MALFORMED_REPLY:
+        return MalformedReplyError(message, result)
+    if result == Result.UNSUPPORTED:
+        return UnsupportedError(message, result)
+    if result in _LINK_CODES:
+        return LinkError(message, result)
+    return Error(message, result)
