@@ -6,7 +6,9 @@
 // which owns malloc and operator new, an allocator of the program's own
 // would take them from under it; there the same count comes from the
 // sanitizer allocator's hook (counting_allocator_sanitizer.cpp), so this test
-// runs in the sanitizer build too.
+// runs in the sanitizer build too.  Under valgrind, which puts its own
+// allocator in place of every one in the process, this program's included,
+// nothing can be counted: there the tests skip, saying so.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -14,6 +16,13 @@
 #include <functional>
 #include <memory>
 #include <string>
+
+#if __has_include(<valgrind/valgrind.h>)
+#include <valgrind/valgrind.h>
+#define ZDF_UNDER_VALGRIND (RUNNING_ON_VALGRIND != 0)
+#else
+#define ZDF_UNDER_VALGRIND false
+#endif
 
 #include "counting_allocator.h"
 #include "support/pty_printer.h"
@@ -27,6 +36,8 @@ using zdf_test::TcpPeer;
 using zdf_test::TempConfigDir;
 
 constexpr int kPort = 5;
+
+constexpr const char* kValgrindSkip = "valgrind replaces the allocator that counts";
 
 const std::string kEnq = "\x05";
 const std::string kDle = "\x10";
@@ -61,6 +72,7 @@ struct Case {
 class LegacyAllocations : public ::testing::TestWithParam<Link> {
  protected:
   void SetUp() override {
+    if (ZDF_UNDER_VALGRIND) GTEST_SKIP() << kValgrindSkip;
     if (GetParam() == Link::kPty) {
       pty_ = std::make_unique<PtyPrinter>();
       dir_ = std::make_unique<TempConfigDir>(zdf_test::DeviceSection(kPort, pty_->SlavePath()));
@@ -256,6 +268,7 @@ INSTANTIATE_TEST_SUITE_P(Links, LegacyAllocations, ::testing::Values(Link::kPty,
 void* volatile kept = nullptr;
 
 TEST(CountingAllocator, SeesEveryWayOfAllocating) {
+  if (ZDF_UNDER_VALGRIND) GTEST_SKIP() << kValgrindSkip;
   struct Way {
     const char* what;
     std::function<void()> allocate;
