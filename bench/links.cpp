@@ -27,12 +27,14 @@ struct Running {
   Endpoint endpoint;
 };
 
-Running running[7];
+// One slot per port number, 1 to 6.
+constexpr int kSlots = 7;
+Running running[kSlots];
 std::string directory;
 // The ids of the processes running now, per port and kind, readable from a
 // signal handler; an entry is cleared before its process is stopped, so that
 // no id of an ended process is ever signalled.
-volatile pid_t runningPids[7][2];
+volatile pid_t runningPids[kSlots][2];
 
 void Stop(Port port) {
   const int slot = static_cast<int>(port);
@@ -159,7 +161,7 @@ zdf_printer* OpenHandle(Port port, int readMs, std::string* error) {
 }
 
 void StopAll() {
-  for (int slot = 0; slot < 7; ++slot) Stop(static_cast<Port>(slot));
+  for (int slot = 0; slot < kSlots; ++slot) Stop(static_cast<Port>(slot));
   if (!directory.empty()) {
     std::remove((directory + "/ZORBIKDF.INI").c_str());
     rmdir(directory.c_str());
