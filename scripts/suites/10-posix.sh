@@ -2,6 +2,6 @@
 # The POSIX form: the library, dfsim and the examples, and their tests.
 cd "$(dirname "$0")/../.."
 . scripts/lib/suite.sh
-zdf_configure build/posix -DZDF_TESTS=ON -DZDF_WERROR=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo
+zdf_configure build/posix -DZDF_TESTS=ON -DZDF_BENCH=ON -DZDF_WERROR=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build/posix -j"$(zdf_jobs)"
 zdf_ctest_suite posix build/posix -j"$(zdf_jobs)"

@@ -1,6 +1,5 @@
 #include "protocol/payload.h"
 
-#include <cstdio>
 #include <cstring>
 
 namespace zdf {
@@ -33,9 +32,17 @@ Payload& Payload::Text(const char* text, std::size_t maxLength) {
 Payload& Payload::Number(std::uint32_t argument) { return Decimal(static_cast<long>(argument & 0xFFu)); }
 
 Payload& Payload::Decimal(long value) {
+  // Written from the end; the magnitude in unsigned arithmetic, so that the
+  // most negative value has one too.
   char digits[24];
-  int n = std::snprintf(digits, sizeof digits, "%ld", value);
-  return Append(digits, static_cast<std::size_t>(n));
+  char* p = digits + sizeof digits;
+  unsigned long magnitude = value < 0 ? 0ul - static_cast<unsigned long>(value) : static_cast<unsigned long>(value);
+  do {
+    *--p = static_cast<char>('0' + magnitude % 10u);
+    magnitude /= 10u;
+  } while (magnitude != 0);
+  if (value < 0) *--p = '-';
+  return Append(p, static_cast<std::size_t>(digits + sizeof digits - p));
 }
 
 Payload& Payload::Char(char c) { return Append(&c, 1); }

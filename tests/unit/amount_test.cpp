@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cinttypes>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -90,6 +91,22 @@ TEST(Payload, ComposesFieldsAndCutsTexts) {
   EXPECT_FALSE(p.Overflowed());
   EXPECT_STREQ(p.Text(), "5;0$lBREAD\r12345678.9/-7");
   EXPECT_EQ(p.Length(), std::strlen(p.Text()));
+}
+
+TEST(Payload, DecimalsAreWhatPrintfWrites) {
+  auto check = [](long v) {
+    char buffer[32];
+    zdf::Payload p(buffer, sizeof buffer);
+    p.Decimal(v);
+    char expected[32];
+    std::snprintf(expected, sizeof expected, "%ld", v);
+    ASSERT_STREQ(p.Text(), expected) << v;
+  };
+  for (long v = -200000; v <= 200000; ++v) check(v);
+  for (long v : {LONG_MIN, LONG_MIN + 1, LONG_MAX, LONG_MAX - 1, static_cast<long>(INT32_MIN), static_cast<long>(INT32_MAX),
+                 static_cast<long>(UINT32_MAX), 999999999L, 1000000000L, -1000000000L}) {
+    check(v);
+  }
 }
 
 TEST(Payload, ACutTextIsNotReadPastItsCut) {
