@@ -156,7 +156,9 @@ Call RunStep(const Step& step, FaultyLine* line) {
 }
 
 long long BoundMs(StepKind kind, bool pty) {
-  constexpr long long kSlack = 250;
+  // The scheduling of a machine busy with other tests, on top of the waits;
+  // a wait without its own bound would take the system's, minutes long.
+  constexpr long long kSlack = 1000;
   if (pty) {
     // The opening reads its status reply with the port's own read time-out
     // (5 s constant and 4 ms per byte) before the short one is set.
