@@ -68,7 +68,7 @@ std::string KeyOf(const std::string& key, std::size_t index, std::size_t count) 
 
 // The journal's own refusals: nothing was sent, or the receipt stands while
 // its record does not.
-[[noreturn]] void FailJournaled(Session& s, const Journal& journal, const std::string& source, const std::string& key,
+[[noreturn]] void FailJournaled(Session& s, Journal& journal, const std::string& source, const std::string& key,
                                 int rc, const zdf_receipt_result& result) {
   nlohmann::json error = {{"kind", KindFor(rc)}, {"code", rc}, {"source", source}, {"key", key}};
   if (rc == ZDF_E_KEY_CONFLICT) s.Fail(kExitBadInput, source + ": " + journal.Message() + "; nothing was sent", error);
@@ -79,10 +79,16 @@ std::string KeyOf(const std::string& key, std::size_t index, std::size_t count) 
            error);
   }
   if (result.outcome == ZDF_RECEIPT_PRINTED) {
-    s.Fail(kExitLink,
-           source + ": printed, but " + journal.Message() + "; key " + key +
-               " stays in doubt: settle it with dfcli journal resolve " + key + " printed --journal " + journal.Path(),
-           error);
+    std::string message = source + ": printed, but " + journal.Message();
+    JournalEntry entry;
+    std::vector<zdf_journal_step> steps;
+    // The journal that could not record a step may or may not have kept the
+    // outcome; a key it left in doubt is settled by what is known here.
+    if (journal.Show(key, &entry, &steps) != ZDF_OK || InDoubt(entry.state)) {
+      message += "; key " + key + " may stay in doubt: settle it with dfcli journal resolve " + key +
+                 " printed --journal " + journal.Path();
+    }
+    s.Fail(kExitLink, message, error);
   }
   s.Fail(kExitLink, source + ": " + journal.Message() + "; the receipt was not printed", error);
 }
