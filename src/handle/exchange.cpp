@@ -74,7 +74,16 @@ int Verdict(zdf_printer* printer, const char* what) {
   char enquiry[96];
   std::snprintf(enquiry, sizeof enquiry, "ENQ after %s", what);
   std::uint8_t status = 0;
+  const std::uint32_t connection = printer->core.GetLink().Reconnects();
   if (!printer->core.Enquire(&status)) return LinkFailure(printer, enquiry);
+  // The enquiry went over a connection made after the command was written:
+  // the printer answers for whatever reached it last, which may not be the
+  // command (a closing cut short by the lost connection would read as done).
+  if (printer->core.GetLink().Reconnects() != connection) {
+    return Fail(printer, ZDF_E_NO_REPLY,
+                "%s: the connection was lost after %s was written; a new one could not tell its verdict",
+                TargetOf(printer), what);
+  }
   strict::Problem problem{};
   std::uint8_t nibble = 0;
   if (!strict::StatusNibble(status, &nibble, &problem)) {

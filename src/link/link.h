@@ -60,6 +60,8 @@ class Link {
   // The last failure of the link, and what it was opened to (a device path,
   // or host:port) as the settings of the last Open named it.
   const LinkFault& Fault() const { return state_.fault; }
+  // The remote channel's reconnects so far; a serial line never has any.
+  std::uint32_t Reconnects() const { return remote_ ? tcp_.Reconnects() : 0; }
   void ClearFault() { state_.fault = LinkFault{}; }
   const char* Target() const { return target_; }
 

@@ -99,6 +99,7 @@ int TcpChannel::Release(int level) {
 OsError TcpChannel::Reconnect() {
   // Without a use of the socket library there is no connection to mend.
   if (socket_ == socket_os::kNoSocket) return socket_os::NotASocket();
+  ++reconnects_;
   socket_os::Close(socket_);
   OsError error = Connect();
   // An attempt that ran out of time may still be under way: it is dropped,

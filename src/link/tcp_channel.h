@@ -34,6 +34,9 @@ class TcpChannel {
   int WriteBlock(const void* data, std::uint32_t count, std::uint32_t* sent);
 
   SocketHandle Socket() const { return socket_; }
+  // How many times the connection was replaced by a new one: an answer read
+  // over a new connection says nothing of a command written over the old.
+  std::uint32_t Reconnects() const { return reconnects_; }
   const Ipv4Address& Address() const { return address_; }
   std::int32_t ReadTimeout() const { return readTimeout_; }
   std::int32_t WriteTimeout() const { return writeTimeout_; }
@@ -55,6 +58,7 @@ class TcpChannel {
   std::int32_t readTimeout_ = 0;
   std::int32_t writeTimeout_ = 0;
   ReceiveBuffer received_;
+  std::uint32_t reconnects_ = 0;
 };
 
 }  // namespace zdf

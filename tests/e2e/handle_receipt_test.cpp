@@ -4,10 +4,12 @@
 // runs over a pty and over TCP.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "dfsim_process.h"
@@ -169,6 +171,47 @@ TEST_P(HandleReceipt, LinkGoneRightAfterTheClosingIsUnknownAndNotResent) {
   EXPECT_NE(std::string(zdf_error_message(printer_)).find("check the printer before printing again"), std::string::npos)
       << zdf_error_message(printer_);
   EXPECT_EQ(Count(dfsim_->Paper(), "SUMA PLN"), 1u) << dfsim_->Paper();
+}
+
+// Over TCP a write that finds the connection closed by the server connects
+// afresh.  Should that happen between the closing and the enquiry after it,
+// the new connection's answer cannot tell whether the closing arrived: here
+// the printer never got its last byte, and the receipt must come out unknown,
+// not printed.
+TEST(HandleReceiptOverTcp, AClosingWhoseConnectionWasLostBeforeItsVerdictIsUnknown) {
+  struct Watch {
+    std::unique_ptr<DfsimProcess> sim;
+    std::size_t cut;
+    std::string closing;
+  } watch{nullptr, BytesThroughClosing() - 1, Frame("1;1$eKASA\r10/7/")};
+  watch.sim = std::make_unique<DfsimProcess>(std::vector<std::string>{"--tcp", "0", "--close-after",
+                                                                      std::to_string(watch.cut)});
+  zdf_printer* printer = nullptr;
+  ASSERT_EQ(zdf_open_tcp("127.0.0.1", static_cast<unsigned>(watch.sim->TcpPort()), 500, 0, &printer), ZDF_OK)
+      << zdf_error_message(nullptr);
+  // Once the closing is written, the till waits until the server has dropped
+  // the connection, so that its enquiry finds it gone.
+  auto hold = [](void* context, zdf_direction direction, zdf_amount, const unsigned char* bytes, size_t count) {
+    auto* w = static_cast<Watch*>(context);
+    if (direction != ZDF_TRACE_WRITTEN ||
+        std::string(reinterpret_cast<const char*>(bytes), count).find(w->closing) == std::string::npos) {
+      return;
+    }
+    for (int i = 0; i < 200 && w->sim->Received().size() < w->cut; ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  };
+  ASSERT_EQ(zdf_set_trace(printer, hold, &watch), ZDF_OK);
+  OneItemReceipt r;
+  zdf_receipt_result result{};
+  EXPECT_NE(zdf_print_receipt(printer, &r.receipt, &result), ZDF_OK);
+  EXPECT_EQ(result.outcome, ZDF_RECEIPT_UNKNOWN) << zdf_error_message(printer);
+  EXPECT_EQ(result.step, ZDF_STEP_CLOSING);
+  EXPECT_NE(std::string(zdf_error_message(printer)).find("the connection was lost after"), std::string::npos)
+      << zdf_error_message(printer);
+  EXPECT_EQ(Count(watch.sim->Paper(), "SUMA PLN"), 0u) << watch.sim->Paper();
+  zdf_close(printer);
 }
 
 TEST_P(HandleReceipt, VerdictsMakeARefusedCommandFail) {

@@ -79,12 +79,10 @@ std::size_t ClosingEndOfTheExample() {
   return dfsim_test::ClosingEnd(probe.Received());
 }
 
-// dfsim that prints the example's closing and drops the connection once the
-// ENQ asking for its verdict is in, before answering it.  (Dropped right
-// after the closing, the till could find the connection gone before it asks,
-// and ask afresh on a new one.)
+// dfsim that prints the example's closing and drops the connection right
+// after it, before its verdict is asked for or told.
 std::vector<std::string> VerdictLost() {
-  return {"--tcp", "0", "--close-after", std::to_string(ClosingEndOfTheExample() + 1)};
+  return {"--tcp", "0", "--close-after", std::to_string(ClosingEndOfTheExample())};
 }
 
 TEST(JournalCommands, TheSameKeyTwicePrintsOnce) {
