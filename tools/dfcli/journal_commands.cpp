@@ -178,8 +178,8 @@ void AddLook(CLI::App* group, CommandTable& table, const std::string& path) {
       s.Say("the fiscal status is kept with key " + *key);
       s.Say("status before  " + (entry.statusBefore.empty() ? "none read" : "\"" + StatusText(entry.statusBefore) + "\""));
       s.Say("status now     \"" + StatusText(entry.statusLooked) + "\"");
-      s.Say("a receipt counter one higher now says it was printed; settle it: dfcli journal resolve " + *key +
-            " printed|not-printed --journal " + journal.Path());
+      s.Say("a receipt counter (after the tax rates) one higher now than before says it was printed; settle it: " +
+            ResolveCommand(journal.Path(), *key, "printed|not-printed"));
     };
     return plan;
   }, true);

@@ -189,8 +189,11 @@ std::string SettleAdvice(const std::string& journal, const std::string& key, con
   std::string where = (printer.compare(0, 1, "/") == 0 ? "--device " : "--tcp ") + ShellWord(printer);
   std::string tail = ShellWord(key) + " --journal " + ShellWord(journal);
   return "check the paper, or compare the fiscal status kept before the receipt with the printer's now (dfcli " +
-         where + " journal look " + tail + "), then settle it: dfcli journal resolve " + ShellWord(key) +
-         " printed|not-printed --journal " + ShellWord(journal);
+         where + " journal look " + tail + "), then settle it: " + ResolveCommand(journal, key, "printed|not-printed");
+}
+
+std::string ResolveCommand(const std::string& journal, const std::string& key, const std::string& verdict) {
+  return "dfcli journal resolve " + ShellWord(key) + " " + verdict + " --journal " + ShellWord(journal);
 }
 
 }  // namespace dfcli

@@ -36,6 +36,8 @@ std::string StatusText(const std::string& raw);
 // (dfcli --tcp H:P journal look KEY --journal FILE), then settle it: dfcli
 // journal resolve KEY printed|not-printed --journal FILE".
 std::string SettleAdvice(const std::string& journal, const std::string& key, const std::string& printer);
+// "dfcli journal resolve KEY VERDICT --journal FILE", quoted for the shell.
+std::string ResolveCommand(const std::string& journal, const std::string& key, const std::string& verdict);
 
 }  // namespace dfcli
 

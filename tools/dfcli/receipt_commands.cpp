@@ -85,8 +85,7 @@ std::string KeyOf(const std::string& key, std::size_t index, std::size_t count) 
     // The journal that could not record a step may or may not have kept the
     // outcome; a key it left in doubt is settled by what is known here.
     if (journal.Show(key, &entry, &steps) != ZDF_OK || InDoubt(entry.state)) {
-      message += "; key " + key + " may stay in doubt: settle it with dfcli journal resolve " + key +
-                 " printed --journal " + journal.Path();
+      message += "; key " + key + " may stay in doubt: settle it with " + ResolveCommand(journal.Path(), key, "printed");
     }
     s.Fail(kExitLink, message, error);
   }
