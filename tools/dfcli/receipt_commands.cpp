@@ -73,10 +73,13 @@ std::string KeyOf(const std::string& key, std::size_t index, std::size_t count) 
   nlohmann::json error = {{"kind", KindFor(rc)}, {"code", rc}, {"source", source}, {"key", key}};
   if (rc == ZDF_E_KEY_CONFLICT) s.Fail(kExitBadInput, source + ": " + journal.Message() + "; nothing was sent", error);
   if (rc == ZDF_E_IN_DOUBT) {
-    s.Fail(kExitUnknownOutcome,
-           source + ": key " + key + " is in doubt: its receipt may have been printed, so nothing was sent; " +
-               SettleAdvice(journal.Path(), key, s.Name()),
-           error);
+    std::string message =
+        source + ": key " + key + " is in doubt: its receipt may have been printed, so nothing was sent; ";
+    // Its evidence is on the printer it was sent to, which may be another.
+    JournalEntry entry;
+    std::vector<zdf_journal_step> steps;
+    std::string sentTo = journal.Show(key, &entry, &steps) == ZDF_OK ? entry.printer : zdf_printer_name(s.Printer());
+    s.Fail(kExitUnknownOutcome, message + SettleAdvice(journal.Path(), key, sentTo), error);
   }
   if (result.outcome == ZDF_RECEIPT_PRINTED) {
     std::string message = source + ": printed, but " + journal.Message();
@@ -148,11 +151,13 @@ void PrintReceipts(Session& s, const std::vector<ReceiptInput>& receipts, const 
     if (result.outcome == ZDF_RECEIPT_UNKNOWN) {
       std::string what = input.source + ": the closing was sent but its verdict could not be read (" +
                          zdf_result_text(rc) + "): the receipt may or may not be printed; ";
-      s.Fail(kExitUnknownOutcome,
-             what + (key.empty() ? "check the printer before printing it again"
-                                 : "key " + key + " is in doubt: " + SettleAdvice(journaling.journal->Path(), key,
-                                                                                   s.Name())),
-             {{"source", input.source}, {"code", rc}});
+      if (key.empty()) {
+        what += "check the printer before printing it again";
+      } else {
+        what += "key " + key + " is in doubt: " +
+                SettleAdvice(journaling.journal->Path(), key, zdf_printer_name(s.Printer()));
+      }
+      s.Fail(kExitUnknownOutcome, what, {{"source", input.source}, {"code", rc}});
     }
     s.Check(rc, input.source + ": " + Where(result));
     // A refusal without a code would be the library's fault; still not printed.
