@@ -1,7 +1,9 @@
 # What `cmake --install` puts where (GNUInstallDirs), in components that are
 # also the Debian packages of cmake/packaging.cmake:
 #   runtime      the shared library with its soname link
-#   development  headers, the .so link, pkg-config and CMake package files, man 3
+#   journal      the receipt journal's shared library with its soname link
+#                (where it is built: POSIX with SQLite)
+#   development  headers, the .so links, pkg-config and CMake package files, man 3
 #   tools        dfsim, dfcli, man 1
 #   python       the Python package (POSIX only; bindings/python/install.cmake)
 # The Windows form installs the layout of its SDK zip instead: bin/ the DLLs,
@@ -10,6 +12,7 @@ include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
 
 set(ZDF_DEB_RUNTIME libzorbikdf${ZDF_ABI_VERSION})
+set(ZDF_DEB_JOURNAL libzorbikdf-journal${ZDF_JOURNAL_ABI_VERSION})
 set(ZDF_DEB_DEVELOPMENT libzorbikdf-dev)
 set(ZDF_DEB_TOOLS zorbikdf-tools)
 set(ZDF_DEB_PYTHON python3-zorbikdf)
@@ -27,9 +30,20 @@ install(TARGETS ${ZDF_INSTALLED_LIBRARIES} EXPORT zorbikdfTargets
   RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT runtime
   LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT runtime NAMELINK_COMPONENT development
   ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT development)
+# The receipt journal in a package of its own, so that only programs that
+# keep a journal need SQLite; its development files go with the library's.
+if(TARGET zorbikdf_journal)
+  target_include_directories(zorbikdf_journal INTERFACE $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}>)
+  install(TARGETS zorbikdf_journal EXPORT zorbikdfTargets
+    LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT journal NAMELINK_COMPONENT development)
+endif()
 
-# Every public header, the generated version header among them.
+# Every public header, the generated version header among them; the
+# journal's only where the journal is built.
 file(GLOB ZDF_PUBLIC_HEADERS CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/include/*.h ${PROJECT_SOURCE_DIR}/include/*.hpp)
+if(NOT TARGET zorbikdf_journal)
+  list(REMOVE_ITEM ZDF_PUBLIC_HEADERS ${PROJECT_SOURCE_DIR}/include/zdf_journal.h)
+endif()
 install(FILES ${ZDF_PUBLIC_HEADERS} ${ZDF_GENERATED_INCLUDE_DIR}/zdf_version.h
   DESTINATION ${CMAKE_INSTALL_INCLUDEDIR} COMPONENT development)
 
@@ -63,16 +77,23 @@ foreach(kind LIBDIR INCLUDEDIR)
   endif()
 endforeach()
 set(ZDF_PC_PREFIX "@ZDF_PC_PREFIX@")
-set(ZDF_PC_TEMPLATE ${PROJECT_BINARY_DIR}/pkgconfig/zorbikdf.pc.in)
-set(ZDF_PC_FILE ${PROJECT_BINARY_DIR}/pkgconfig/zorbikdf.pc)
-configure_file(${PROJECT_SOURCE_DIR}/cmake/zorbikdf.pc.in ${ZDF_PC_TEMPLATE} @ONLY)
-install(CODE "
-  set(ZDF_PC_PREFIX \"\${CMAKE_INSTALL_PREFIX}\")
-  configure_file(\"${ZDF_PC_TEMPLATE}\" \"${ZDF_PC_FILE}\" @ONLY)
-" COMPONENT development)
-install(FILES ${ZDF_PC_FILE} DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig COMPONENT development)
+set(ZDF_PC_NAMES zorbikdf)
+if(TARGET zorbikdf_journal)
+  list(APPEND ZDF_PC_NAMES zorbikdf-journal)
+endif()
+foreach(pc IN LISTS ZDF_PC_NAMES)
+  set(pc_template ${PROJECT_BINARY_DIR}/pkgconfig/${pc}.pc.in)
+  set(pc_file ${PROJECT_BINARY_DIR}/pkgconfig/${pc}.pc)
+  configure_file(${PROJECT_SOURCE_DIR}/cmake/${pc}.pc.in ${pc_template} @ONLY)
+  install(CODE "
+    set(ZDF_PC_PREFIX \"\${CMAKE_INSTALL_PREFIX}\")
+    configure_file(\"${pc_template}\" \"${pc_file}\" @ONLY)
+  " COMPONENT development)
+  install(FILES ${pc_file} DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig COMPONENT development)
+endforeach()
 
-# CMake package: find_package(zorbikdf) gives zorbikdf::zorbikdf.
+# CMake package: find_package(zorbikdf) gives zorbikdf::zorbikdf, and
+# zorbikdf::zorbikdf_journal where the journal is built.
 set(ZDF_CMAKE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/zorbikdf)
 install(EXPORT zorbikdfTargets NAMESPACE zorbikdf:: DESTINATION ${ZDF_CMAKE_DIR} COMPONENT development)
 configure_package_config_file(${PROJECT_SOURCE_DIR}/cmake/zorbikdfConfig.cmake.in
@@ -82,9 +103,12 @@ write_basic_package_version_file(${PROJECT_BINARY_DIR}/zorbikdfConfigVersion.cma
 install(FILES ${PROJECT_BINARY_DIR}/zorbikdfConfig.cmake ${PROJECT_BINARY_DIR}/zorbikdfConfigVersion.cmake
   DESTINATION ${ZDF_CMAKE_DIR} COMPONENT development)
 
-# Manual pages: every page under man/, section 3 with the headers, section 1
-# with the tools.
+# Manual pages: every page under man/, section 3 with the headers (the
+# journal's where it is built), section 1 with the tools.
 file(GLOB ZDF_MAN3 CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/man/*.3)
+if(NOT TARGET zorbikdf_journal)
+  list(REMOVE_ITEM ZDF_MAN3 ${PROJECT_SOURCE_DIR}/man/zdf_journal.3)
+endif()
 install(FILES ${ZDF_MAN3} DESTINATION ${CMAKE_INSTALL_MANDIR}/man3 COMPONENT development)
 if(ZDF_TOOLS)
   file(GLOB ZDF_MAN1 CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/man/*.1)
@@ -93,6 +117,9 @@ endif()
 
 # The licence, where Debian looks for it in each package.
 set(ZDF_INSTALLED_COMPONENTS runtime development)
+if(TARGET zorbikdf_journal)
+  list(APPEND ZDF_INSTALLED_COMPONENTS journal)
+endif()
 if(ZDF_TOOLS)
   list(APPEND ZDF_INSTALLED_COMPONENTS tools)
 endif()

@@ -1,6 +1,7 @@
 # Packages with CPack, from the install components of cmake/install.cmake.
-#   POSIX:   cpack -G DEB  ->  libzorbikdf1, libzorbikdf-dev, zorbikdf-tools,
-#                             python3-zorbikdf
+#   POSIX:   cpack -G DEB  ->  libzorbikdf1, libzorbikdf-journal1 (where the
+#                              journal is built), libzorbikdf-dev, zorbikdf-tools,
+#                              python3-zorbikdf
 #   Windows: cpack -G ZIP  ->  zorbikdf-VERSION-win32.zip, the SDK zip
 # Configure with -DCMAKE_INSTALL_PREFIX=/usr for the Debian packages, so that
 # the library lands in the multiarch directory (lib/x86_64-linux-gnu).
@@ -31,14 +32,16 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # dependency on it comes from the component dependency below.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS ${PROJECT_BINARY_DIR})
-# The runtime package, the only one with a shared object, gets the shlibs
-# file (and the ldconfig calls) for programs built against it.
+# The two library packages get their shlibs files (and the ldconfig calls)
+# for programs built against them.
 set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS ON)
 set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS_POLICY ">=")
 set(CPACK_DEBIAN_ENABLE_COMPONENT_DEPENDS ON)
 
 set(CPACK_DEBIAN_RUNTIME_PACKAGE_NAME ${ZDF_DEB_RUNTIME})
 set(CPACK_DEBIAN_RUNTIME_PACKAGE_SECTION libs)
+set(CPACK_DEBIAN_JOURNAL_PACKAGE_NAME ${ZDF_DEB_JOURNAL})
+set(CPACK_DEBIAN_JOURNAL_PACKAGE_SECTION libs)
 set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_NAME ${ZDF_DEB_DEVELOPMENT})
 set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_SECTION libdevel)
 set(CPACK_DEBIAN_TOOLS_PACKAGE_NAME ${ZDF_DEB_TOOLS})
@@ -51,14 +54,26 @@ include(CPack)
 set(about "ZORBIKDF drives a Polish fiscal printer over a serial port or over TCP\nthrough a remote serial-port server.")
 cpack_add_component(runtime DISPLAY_NAME "Runtime library"
   DESCRIPTION "driver library for a Polish fiscal printer\n${about} This package holds the shared library.")
-cpack_add_component(development DISPLAY_NAME "Development files" DEPENDS runtime
+set(libraries runtime)
+if(TARGET zorbikdf_journal)
+  # SQLite comes from dpkg-shlibdeps; the library it journals for from here.
+  cpack_add_component(journal DISPLAY_NAME "Receipt journal" DEPENDS runtime
+    DESCRIPTION "receipt journal for a Polish fiscal printer library\n${about} This package holds the receipt journal, a shared library\nthat keeps every receipt sent in an SQLite file, so that a receipt asked\nfor twice is printed at most once, even across a crash.")
+  list(APPEND libraries journal)
+endif()
+cpack_add_component(development DISPLAY_NAME "Development files" DEPENDS ${libraries}
   DESCRIPTION "driver library for a Polish fiscal printer - development files\n${about} This package holds the headers, the pkg-config\nand CMake package files and the manual pages of section 3.")
 if(ZDF_TOOLS)
   set(tools "dfsim, a virtual fiscal printer on a pseudo-terminal or a TCP port,\nfor demos and tests without a printer.")
   if(TARGET dfcli)
     set(tools "dfcli, a command-line client for the printer, and\n${tools}")
   endif()
-  cpack_add_component(tools DISPLAY_NAME "Tools" DEPENDS runtime
+  # dfcli keeps receipt journals where it links the journal.
+  set(tool_libraries runtime)
+  if(TARGET dfcli AND TARGET zorbikdf_journal)
+    list(APPEND tool_libraries journal)
+  endif()
+  cpack_add_component(tools DISPLAY_NAME "Tools" DEPENDS ${tool_libraries}
     DESCRIPTION "tools for the ZORBIKDF fiscal printer library\n${tools}")
 endif()
 cpack_add_component(python DISPLAY_NAME "Python package" DEPENDS runtime

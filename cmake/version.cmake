@@ -9,6 +9,9 @@
 # a new minor version with the same ABI number.  The Debian runtime package is
 # named after it (libzorbikdf1).
 set(ZDF_ABI_VERSION 1)
+# The same for the receipt journal's own library (libzorbikdf_journal.so.1,
+# the node ZORBIKDF_JOURNAL_1, the package libzorbikdf-journal1).
+set(ZDF_JOURNAL_ABI_VERSION 1)
 
 # zdf_version.h is generated into the build's include directory; targets that
 # include the public headers get that directory too (zdf_public_includes).

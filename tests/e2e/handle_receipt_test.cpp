@@ -173,32 +173,45 @@ TEST_P(HandleReceipt, LinkGoneRightAfterTheClosingIsUnknownAndNotResent) {
   EXPECT_EQ(Count(dfsim_->Paper(), "SUMA PLN"), 1u) << dfsim_->Paper();
 }
 
-// The server drops the connection one byte short of the closing's end, and
-// the till is slow to ask for the verdict (the trace holds it up), so that
-// the ENQ finds the connection gone and the link reconnects to send it.  The
-// status read over the new connection answers nothing of the closing and
-// must never make the receipt "printed".
-TEST(HandleReceiptOverTcp, AVerdictOverANewConnectionIsNoVerdict) {
-  auto slowAfterTheClosing = [](void*, zdf_direction direction, zdf_amount, const unsigned char* bytes, size_t count) {
-    std::string block(reinterpret_cast<const char*>(bytes), count);
-    if (direction == ZDF_TRACE_WRITTEN && block.find("$e") != std::string::npos)
-      std::this_thread::sleep_for(std::chrono::milliseconds(200));
+// Over TCP a write that finds the connection closed by the server connects
+// afresh.  Should that happen between the closing and the enquiry after it,
+// the new connection's answer cannot tell whether the closing arrived: here
+// the printer never got its last byte, and the receipt must come out unknown,
+// not printed.
+TEST(HandleReceiptOverTcp, AClosingWhoseConnectionWasLostBeforeItsVerdictIsUnknown) {
+  struct Watch {
+    std::unique_ptr<DfsimProcess> sim;
+    std::size_t cut;
+    std::string closing;
+  } watch{nullptr, BytesThroughClosing() - 1, Frame("1;1$eKASA\r10/7/")};
+  watch.sim = std::make_unique<DfsimProcess>(std::vector<std::string>{"--tcp", "0", "--close-after",
+                                                                      std::to_string(watch.cut)});
+  zdf_printer* printer = nullptr;
+  ASSERT_EQ(zdf_open_tcp("127.0.0.1", static_cast<unsigned>(watch.sim->TcpPort()), 500, 0, &printer), ZDF_OK)
+      << zdf_error_message(nullptr);
+  // Once the closing is written, the till waits until the server has dropped
+  // the connection, so that its enquiry finds it gone.
+  auto hold = [](void* context, zdf_direction direction, zdf_amount, const unsigned char* bytes, size_t count) {
+    auto* w = static_cast<Watch*>(context);
+    if (direction != ZDF_TRACE_WRITTEN ||
+        std::string(reinterpret_cast<const char*>(bytes), count).find(w->closing) == std::string::npos) {
+      return;
+    }
+    for (int i = 0; i < 200 && w->sim->Received().size() < w->cut; ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
   };
-  for (int round = 0; round < 2; ++round) {
-    SCOPED_TRACE("round " + std::to_string(round));
-    DfsimProcess dfsim({"--tcp", "0", "--close-after", std::to_string(BytesThroughClosing() - 1)});
-    zdf_printer* printer = nullptr;
-    ASSERT_EQ(zdf_open_tcp("127.0.0.1", static_cast<unsigned>(dfsim.TcpPort()), 500, 500, &printer), ZDF_OK)
-        << zdf_error_message(nullptr);
-    ASSERT_EQ(zdf_set_trace(printer, slowAfterTheClosing, nullptr), ZDF_OK);
-    OneItemReceipt r;
-    zdf_receipt_result result{};
-    EXPECT_NE(zdf_print_receipt(printer, &r.receipt, &result), ZDF_OK);
-    EXPECT_EQ(result.outcome, ZDF_RECEIPT_UNKNOWN) << zdf_error_message(printer);
-    EXPECT_EQ(result.step, ZDF_STEP_CLOSING);
-    EXPECT_EQ(Count(dfsim.Paper(), "SUMA PLN"), 0u) << dfsim.Paper();
-    zdf_close(printer);
-  }
+  ASSERT_EQ(zdf_set_trace(printer, hold, &watch), ZDF_OK);
+  OneItemReceipt r;
+  zdf_receipt_result result{};
+  EXPECT_NE(zdf_print_receipt(printer, &r.receipt, &result), ZDF_OK);
+  EXPECT_EQ(result.outcome, ZDF_RECEIPT_UNKNOWN) << zdf_error_message(printer);
+  EXPECT_EQ(result.step, ZDF_STEP_CLOSING);
+  EXPECT_NE(std::string(zdf_error_message(printer)).find("the connection was lost after"), std::string::npos)
+      << zdf_error_message(printer);
+  EXPECT_EQ(Count(watch.sim->Paper(), "SUMA PLN"), 0u) << watch.sim->Paper();
+  zdf_close(printer);
 }
 
 TEST_P(HandleReceipt, VerdictsMakeARefusedCommandFail) {

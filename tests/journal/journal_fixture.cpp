@@ -1,6 +1,5 @@
 #include "journal_fixture.h"
 
-#include <stdlib.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -33,35 +32,6 @@ zdf_journal* OpenJournal(const std::string& path) {
   if (zdf_journal_open(path.c_str(), &journal) != ZDF_OK)
     throw std::runtime_error(std::string("journal: ") + zdf_journal_message(nullptr));
   return journal;
-}
-
-int PrintedReceipts(const dfsim_test::DfsimProcess& sim) {
-  std::string paper = sim.Paper();
-  int count = 0;
-  for (std::size_t at = paper.find("SUMA PLN"); at != std::string::npos; at = paper.find("SUMA PLN", at + 1)) ++count;
-  return count;
-}
-
-std::size_t ClosingEnd(const std::string& bytes) {
-  std::size_t start = bytes.find("\x1bP1;");
-  while (start != std::string::npos) {
-    std::size_t end = bytes.find("\x1b\\", start);
-    if (end == std::string::npos) break;
-    if (bytes.find("$e", start) < end) return end + 2;
-    start = bytes.find("\x1bP1;", end);
-  }
-  throw std::runtime_error("no closing frame in the bytes");
-}
-
-ScratchDir::ScratchDir() {
-  char pattern[] = "/tmp/zdf-journal-XXXXXX";
-  if (mkdtemp(pattern) == nullptr) throw std::runtime_error("mkdtemp failed");
-  path_ = pattern;
-}
-
-ScratchDir::~ScratchDir() {
-  std::string command = "rm -rf '" + path_ + "'";
-  if (std::system(command.c_str()) != 0) std::perror("rm");
 }
 
 pid_t Fork() {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "dfsim_process.h"
+#include "scratch_dir.h"
 #include "zdf.h"
 #include "zdf_journal.h"
 
@@ -30,21 +31,9 @@ struct SampleReceipt {
 zdf_printer* OpenPrinter(const dfsim_test::DfsimProcess& sim);
 zdf_journal* OpenJournal(const std::string& path);
 
-// Receipts the printer finished (one "SUMA PLN" line each).
-int PrintedReceipts(const dfsim_test::DfsimProcess& sim);
-// The offset just past the first closing frame ("1;...$e") in bytes.
-std::size_t ClosingEnd(const std::string& bytes);
-
-// A directory under /tmp removed with everything in it at the end.
-class ScratchDir {
- public:
-  ScratchDir();
-  ~ScratchDir();
-  std::string Path(const char* name) const { return path_ + "/" + name; }
-
- private:
-  std::string path_;
-};
+using dfsim_test::ClosingEnd;
+using dfsim_test::PrintedReceipts;
+using dfsim_test::ScratchDir;
 
 pid_t Fork();
 

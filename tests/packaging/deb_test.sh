@@ -1,16 +1,22 @@
 #!/bin/bash
 # The Debian packages as a user installs them:
 #   deb_test.sh BUILD SOURCE VERSION
-# Builds libzorbikdf1, libzorbikdf-dev, zorbikdf-tools and python3-zorbikdf
-# with cpack from BUILD, checks their contents and dependencies, installs them
-# with dpkg, builds examples/receipt_demo.c with pkg-config and the consumer
-# project with find_package, runs both and a Python receipt against the
-# installed dfsim, and removes the packages again.  It refuses to run when one of the packages, or any file
+# Builds libzorbikdf1, libzorbikdf-journal1 (where the journal is built),
+# libzorbikdf-dev, zorbikdf-tools and python3-zorbikdf with cpack from BUILD,
+# checks their contents and dependencies, installs them with dpkg, builds
+# examples/receipt_demo.c and the consumer's journal program with pkg-config
+# and the consumer project with find_package, runs them and a Python receipt
+# against the installed dfsim, and removes the packages again.  It refuses to run when one of the packages, or any file
 # they hold, is already on the machine: it could not leave that as it was.
 build=$1 source=$2 version=$3
 . "$(dirname "$0")/printer_session.sh"
 shopt -s nullglob
 packages=(libzorbikdf1 libzorbikdf-dev zorbikdf-tools python3-zorbikdf)
+journal=0
+if pk_has_target "$build" zorbikdf_journal; then
+  journal=1
+  packages+=(libzorbikdf-journal1)
+fi
 release=1
 arch=$(dpkg --print-architecture)
 multiarch=$(dpkg-architecture -qDEB_HOST_MULTIARCH)
@@ -59,16 +65,29 @@ expect_only() {  # PACKAGE REGEX: every file of the package matches
 expect_file libzorbikdf1 "$libdir/libzorbikdf.so.1"
 expect_file libzorbikdf1 "$libdir/libzorbikdf.so.$version"
 expect_only libzorbikdf1 "^($libdir/libzorbikdf\.so\.1(\..*)?|/usr/share/doc/libzorbikdf1/copyright)\$"
+# The journal's header and manual page come with its library only.
+journal_only() { [ "$journal" = 1 ] || { [ "$1" != zdf_journal.h ] && [ "$1" != zdf_journal.3 ]; }; }
 for header in zdf_version.h $(cd "$source/include" && ls -- *.h *.hpp 2>/dev/null); do
-  expect_file libzorbikdf-dev "/usr/include/$header"
+  journal_only "$header" && expect_file libzorbikdf-dev "/usr/include/$header"
 done
 expect_file libzorbikdf-dev "$libdir/libzorbikdf.so"
 expect_file libzorbikdf-dev "$libdir/pkgconfig/zorbikdf.pc"
 for cmake_file in zorbikdfConfig.cmake zorbikdfConfigVersion.cmake zorbikdfTargets.cmake; do
   expect_file libzorbikdf-dev "$libdir/cmake/zorbikdf/$cmake_file"
 done
-for page in "$source"/man/*.3; do expect_file libzorbikdf-dev "/usr/share/man/man3/${page##*/}"; done
-expect_only libzorbikdf-dev "^(/usr/include/|$libdir/libzorbikdf\.so\$|$libdir/pkgconfig/|$libdir/cmake/zorbikdf/|/usr/share/man/man3/|/usr/share/doc/libzorbikdf-dev/)"
+for page in "$source"/man/*.3; do
+  journal_only "${page##*/}" && expect_file libzorbikdf-dev "/usr/share/man/man3/${page##*/}"
+done
+expect_only libzorbikdf-dev "^(/usr/include/|$libdir/libzorbikdf(_journal)?\.so\$|$libdir/pkgconfig/|$libdir/cmake/zorbikdf/|/usr/share/man/man3/|/usr/share/doc/libzorbikdf-dev/)"
+if [ "$journal" = 1 ]; then
+  expect_file libzorbikdf-journal1 "$libdir/libzorbikdf_journal.so.1"
+  expect_file libzorbikdf-journal1 "$libdir/libzorbikdf_journal.so.$version"
+  expect_only libzorbikdf-journal1 "^($libdir/libzorbikdf_journal\.so\.1(\..*)?|/usr/share/doc/libzorbikdf-journal1/copyright)\$"
+  expect_file libzorbikdf-dev "$libdir/libzorbikdf_journal.so"
+  expect_file libzorbikdf-dev "$libdir/pkgconfig/zorbikdf-journal.pc"
+else
+  grep -q journal <<<"${files[libzorbikdf-dev]}" && pk_fail "libzorbikdf-dev holds journal files without the journal"
+fi
 expect_file zorbikdf-tools /usr/bin/dfsim
 if pk_has_target "$build" dfcli; then
   expect_file zorbikdf-tools /usr/bin/dfcli
@@ -92,6 +111,24 @@ depends python3-zorbikdf | grep -qF "$exact" || pk_fail "python3-zorbikdf does n
 depends python3-zorbikdf | grep -q 'python3 (>= 3' || pk_fail "python3-zorbikdf does not depend on python3: $(depends python3-zorbikdf)"
 shlibs=$(dpkg-deb -I "${deb[libzorbikdf1]}" shlibs 2>/dev/null)
 [ "$shlibs" = "libzorbikdf 1 libzorbikdf1 (>= $version-$release)" ] || pk_fail "libzorbikdf1's shlibs file is '$shlibs'"
+if [ "$journal" = 1 ]; then
+  exact_journal="libzorbikdf-journal1 (= $version-$release)"
+  depends libzorbikdf-journal1 | grep -qF "$exact" ||
+    pk_fail "libzorbikdf-journal1 does not depend on $exact: $(depends libzorbikdf-journal1)"
+  depends libzorbikdf-journal1 | grep -q 'libsqlite3-0' ||
+    pk_fail "libzorbikdf-journal1 does not depend on libsqlite3-0: $(depends libzorbikdf-journal1)"
+  depends libzorbikdf1 | grep -q sqlite && pk_fail "libzorbikdf1 depends on SQLite: $(depends libzorbikdf1)"
+  depends libzorbikdf-dev | grep -qF "$exact_journal" ||
+    pk_fail "libzorbikdf-dev does not depend on $exact_journal: $(depends libzorbikdf-dev)"
+  # The tools need the journal exactly when dfcli links it.
+  if pk_has_target "$build" dfcli && readelf -d "$build/bin/dfcli" | grep -q 'libzorbikdf_journal\.so'; then
+    depends zorbikdf-tools | grep -qF "$exact_journal" ||
+      pk_fail "zorbikdf-tools does not depend on $exact_journal: $(depends zorbikdf-tools)"
+  fi
+  shlibs=$(dpkg-deb -I "${deb[libzorbikdf-journal1]}" shlibs 2>/dev/null)
+  [ "$shlibs" = "libzorbikdf_journal 1 libzorbikdf-journal1 (>= $version-$release)" ] ||
+    pk_fail "libzorbikdf-journal1's shlibs file is '$shlibs'"
+fi
 for package in "${packages[@]}"; do echo "$package: Depends: $(depends "$package")"; done
 
 for package in "${packages[@]}"; do
@@ -129,6 +166,29 @@ pk_start_dfsim dfsim --pty --ini 1 --ini-out "$pk_work/ZORBIKDF.INI"
 (cd "$pk_work" && ./receipt_demo 1) || pk_fail "receipt_demo ended with status $?"
 pk_sold "20,86"
 
+if [ "$journal" = 1 ]; then
+  echo "== the journal program with pkg-config"
+  [ "$(pkg-config --modversion zorbikdf-journal)" = "$version" ] ||
+    pk_fail "pkg-config gives the journal version '$(pkg-config --modversion zorbikdf-journal)'"
+  # shellcheck disable=SC2046
+  cc -Wall -Wextra -o "$pk_work/till_once" "$(dirname "$0")/consumer/till_once.c" \
+    $(pkg-config --cflags --libs zorbikdf-journal) || pk_fail "till_once does not build with pkg-config"
+  resolved=$(ldd "$pk_work/till_once" | awk '$1 == "libzorbikdf_journal.so.1" { print $3 }')
+  [ -n "$resolved" ] && [ "$(readlink -f "$resolved")" = "$(readlink -f "$libdir/libzorbikdf_journal.so.$version")" ] ||
+    pk_fail "till_once finds libzorbikdf_journal.so.1 at '$resolved', not the packaged one"
+  pk_start_dfsim dfsim --pty --ini 1 --ini-out "$pk_work/ZORBIKDF.INI"
+  for expected in printed "already printed"; do
+    said=$(cd "$pk_work" && ./till_once 1 "$pk_work/receipts.db" order-17) || pk_fail "till_once ended with status $?"
+    [ "$said" = "$expected" ] || pk_fail "till_once said '$said', not '$expected'"
+  done
+  if command -v dfcli >/dev/null; then
+    dfcli journal list --state printed --journal "$pk_work/receipts.db" | grep -q ' order-17$' ||
+      pk_fail "the packaged dfcli does not list order-17 as printed"
+  fi
+  pk_sold "9,90"
+  [ "$(grep -cE '^SUMA PLN +9,90$' "$pk_work/paper.txt")" = 1 ] || pk_fail "asked twice, the receipt was printed twice"
+fi
+
 echo "== the consumer project with find_package"
 consumer=$pk_work/consumer
 cmake -S "$(dirname "$0")/consumer" -B "$consumer" -DZDF_CONSUME=find_package >"$pk_work/configure.log" 2>&1 &&
@@ -137,6 +197,12 @@ grep -qx "zorbikdf_DIR:PATH=$libdir/cmake/zorbikdf" "$consumer/CMakeCache.txt" |
   pk_fail "find_package took $(grep zorbikdf_DIR "$consumer/CMakeCache.txt")"
 pk_start_dfsim dfsim --tcp 0 --ini 2 --ini-out "$pk_work/ZORBIKDF.INI"
 (cd "$pk_work" && "$consumer/till" 2) || pk_fail "till ended with status $?"
+if [ "$journal" = 1 ]; then
+  # zorbikdf::zorbikdf_journal: the same order again is already on the paper.
+  [ -x "$consumer/till_once" ] || pk_fail "find_package gave no zorbikdf::zorbikdf_journal"
+  said=$(cd "$pk_work" && "$consumer/till_once" 2 "$pk_work/receipts.db" order-17)
+  [ "$said" = "already printed" ] || pk_fail "the consumer's till_once said '$said'"
+fi
 pk_sold "9,90"
 
 echo "== a receipt from Python"

@@ -1,6 +1,7 @@
 #include "exit_status.h"
 
 #include "zdf.h"
+#include "zdf_journal.h"
 
 namespace dfcli {
 
@@ -9,7 +10,10 @@ ExitStatus ExitFor(int result) {
     case ZDF_OK: return kExitOk;
     case ZDF_E_REFUSED: return kExitRefused;
     case ZDF_E_ARGUMENT:
-    case ZDF_E_UNSUPPORTED: return kExitBadInput;
+    case ZDF_E_UNSUPPORTED:
+    case ZDF_E_KEY_CONFLICT:
+    case ZDF_E_NO_SUCH_KEY: return kExitBadInput;
+    case ZDF_E_IN_DOUBT: return kExitUnknownOutcome;
     default: return kExitLink;
   }
 }
@@ -23,6 +27,15 @@ const char* KindOf(ExitStatus status) {
     case kExitUnknownOutcome: return "unknown_outcome";
   }
   return "unknown";
+}
+
+const char* KindFor(int result) {
+  switch (result) {
+    case ZDF_E_IN_DOUBT: return "in_doubt";
+    case ZDF_E_KEY_CONFLICT: return "key_conflict";
+    case ZDF_E_JOURNAL: return "journal";
+    default: return KindOf(ExitFor(result));
+  }
 }
 
 }  // namespace dfcli

@@ -53,6 +53,10 @@ void AddGlobalOptions(CLI::App& app, GlobalOptions* options) {
                  "ms a query may take for its whole reply (0: the library's default)")
       ->type_name("MS")
       ->group(kLink);
+  app.add_option("--journal", options->journal,
+                 "the receipt journal (an SQLite file, made when absent) for receipt --key and the journal commands")
+      ->type_name("FILE")
+      ->group("The receipt journal");
   const char* kOutput = "Output";
   app.add_flag("--json", options->json, "one JSON document on standard output, errors included")->group(kOutput);
   app.add_flag("--trace", options->run.trace, "the frame trace on standard error")->group(kOutput);

@@ -14,6 +14,7 @@ namespace dfcli {
 struct GlobalOptions {
   std::vector<Target> targets;  // in the order given
   std::string ini;              // --ini FILE
+  std::string journal;          // --journal FILE
   RunOptions run;
   bool json = false;
   // The first bad --port, --device or --tcp, reported once parsing is done.

@@ -5,6 +5,7 @@
 #include "command_table.h"
 #include "global_options.h"
 #include "input_error.h"
+#include "journal_store.h"
 #include "output.h"
 #include "runner.h"
 
@@ -55,20 +56,24 @@ bool WantsJson(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  CLI::App app("dfcli: talks to a fiscal printer: status, receipts, reports, cash, clock, display, the frame trace",
+  CLI::App app(
+      "dfcli: talks to a fiscal printer: status, receipts (at most once, with a journal), reports, cash, clock, "
+      "display, the frame trace",
                "dfcli");
   app.set_version_flag("--version", std::string("dfcli, ZORBIKDF ") + zdf_version());
   app.require_subcommand(1);
   app.fallthrough();
   app.footer(
-      "Exit status: 0 done, 1 refused by the printer, 2 bad input (nothing sent), 3 link failure, 4 a receipt's "
-      "outcome is unknown (check the printer before printing it again).\n"
+      "Exit status: 0 done, 1 refused by the printer, 2 bad input (nothing sent), 3 link failure or a journal that "
+      "cannot be used, 4 a receipt's outcome is unknown or its key is in doubt (check the printer before printing "
+      "it again).\n"
       "dfcli COMMAND --help tells more about each command; man dfcli about the JSON receipt.");
   GlobalOptions options;
   AddGlobalOptions(app, &options);
   CommandTable table;
   AddStatusCommands(app, table);
-  AddReceiptCommands(app, table);
+  AddReceiptCommands(app, table, options.journal);
+  AddJournalCommands(app, table, options.journal);
   AddReportCommands(app, table);
   AddCashCommands(app, table);
   AddClockCommands(app, table);
@@ -93,6 +98,9 @@ int main(int argc, char** argv) {
   Plan plan;
   try {
     ApplyGlobalOptions(options);
+    if (!options.journal.empty() && !chosen->takesJournal) {
+      throw InputError("--journal: " + chosen->name + " keeps no journal (receipt --key and the journal commands do)");
+    }
     plan = chosen->planner();
     if (plan.perPrinter) {
       if (options.targets.empty()) {
@@ -103,8 +111,11 @@ int main(int argc, char** argv) {
                          " were given");
       }
     }
+    if (plan.prepare) plan.prepare();
   } catch (const InputError& e) {
     return EmitInputError(chosen->name, e.what(), options.json);
+  } catch (const JournalError& e) {
+    return EmitFailure(chosen->name, kExitLink, KindFor(ZDF_E_JOURNAL), e.what(), options.json);
   }
   if (!plan.perPrinter) return EmitOffline(chosen->name, plan, options.json);
   return EmitResults(chosen->name, RunOnPrinters(plan, options.targets, options.run), options.json);

@@ -72,15 +72,20 @@ ExitStatus EmitOffline(const std::string& command, const Plan& plan, bool asJson
   return kExitOk;
 }
 
-ExitStatus EmitInputError(const std::string& command, const std::string& message, bool asJson) {
+ExitStatus EmitFailure(const std::string& command, ExitStatus status, const std::string& kind,
+                       const std::string& message, bool asJson) {
   if (asJson) {
     PrintJson({{"command", command},
-               {"exit", static_cast<int>(kExitBadInput)},
-               {"error", {{"kind", KindOf(kExitBadInput)}, {"message", message}}}});
+               {"exit", static_cast<int>(status)},
+               {"error", {{"kind", kind}, {"message", message}}}});
   } else {
     std::fprintf(stderr, "dfcli: %s\n", message.c_str());
   }
-  return kExitBadInput;
+  return status;
+}
+
+ExitStatus EmitInputError(const std::string& command, const std::string& message, bool asJson) {
+  return EmitFailure(command, kExitBadInput, KindOf(kExitBadInput), message, asJson);
 }
 
 }  // namespace dfcli

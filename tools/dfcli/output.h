@@ -18,6 +18,9 @@ namespace dfcli {
 ExitStatus EmitResults(const std::string& command, const std::vector<PrinterResult>& results, bool json);
 // The result of a command that needs no printer.
 ExitStatus EmitOffline(const std::string& command, const Plan& plan, bool json);
+// A failure before any printer was opened: status, and the kind for --json.
+ExitStatus EmitFailure(const std::string& command, ExitStatus status, const std::string& kind,
+                       const std::string& message, bool json);
 // Input refused before anything was sent: exit status 2.
 ExitStatus EmitInputError(const std::string& command, const std::string& message, bool json);
 

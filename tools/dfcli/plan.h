@@ -14,6 +14,10 @@ namespace dfcli {
 struct Plan {
   // Run once per printer; empty for a command that needs none.
   std::function<void(Session&)> perPrinter;
+  // Run once the printers are given and before any is opened: opens what the
+  // command needs beside them (the journal), throwing InputError or
+  // JournalError.  May be empty.
+  std::function<void()> prepare;
   // A command that must not go to several printers at once (money moves).
   bool onePrinterOnly = false;
   // The result of a command that needs no printer.

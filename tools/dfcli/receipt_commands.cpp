@@ -1,4 +1,4 @@
-// receipt FILE|- ... and cancel.
+// receipt FILE|- ... (at most once under a key with --journal) and cancel.
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -9,11 +9,17 @@
 #include "amount.h"
 #include "command_table.h"
 #include "input_error.h"
+#include "journal_report.h"
+#include "journal_store.h"
 #include "progress.h"
 #include "receipt_json.h"
+#include "receipt_words.h"
 
 namespace dfcli {
 namespace {
+
+// As zdf_journal.h allows.
+constexpr std::size_t kMaxKeyBytes = 128;
 
 std::string ReadSource(const std::string& source) {
   if (source == "-") {
@@ -26,29 +32,6 @@ std::string ReadSource(const std::string& source) {
   std::ostringstream text;
   text << in.rdbuf();
   return text.str();
-}
-
-const char* StepName(zdf_step step) {
-  switch (step) {
-    case ZDF_STEP_CHECK: return "check";
-    case ZDF_STEP_HEADER: return "header";
-    case ZDF_STEP_ITEM: return "item";
-    case ZDF_STEP_CLOSING: return "closing";
-    case ZDF_STEP_CARD: return "card";
-    case ZDF_STEP_CANCEL: return "cancel";
-  }
-  return "step";
-}
-
-const char* OutcomeName(zdf_outcome outcome) {
-  switch (outcome) {
-    case ZDF_RECEIPT_PRINTED: return "printed";
-    case ZDF_RECEIPT_REFUSED: return "refused";
-    case ZDF_RECEIPT_NOT_STARTED: return "not_started";
-    case ZDF_RECEIPT_UNKNOWN: return "unknown";
-    case ZDF_RECEIPT_INTERRUPTED: return "interrupted";
-  }
-  return "unknown";
 }
 
 std::size_t StepsOf(const ReceiptInput& r) { return 2 + r.items.size() + (r.hasCard ? 1 : 0); }
@@ -64,19 +47,59 @@ void AfterStep(void* context, zdf_step step, size_t item, int, int) {
   auto* p = static_cast<BatchProgress*>(context);
   if (step == ZDF_STEP_CANCEL) return;
   ++p->done;
-  std::string what = step == ZDF_STEP_ITEM ? "item " + std::to_string(item + 1) : StepName(step);
-  p->bar->Step(p->done, p->receipt + " " + what);
+  p->bar->Step(p->done, p->receipt + " " + StepWhere(step, item));
 }
 
 // The step where the receipt ended, in words.
-std::string Where(const zdf_receipt_result& r) {
-  return r.step == ZDF_STEP_ITEM ? "item " + std::to_string(r.item + 1) : StepName(r.step);
+std::string Where(const zdf_receipt_result& r) { return StepWhere(r.step, r.item); }
+
+// The journal a receipt is printed with, and the key the command line gave.
+struct Journaling {
+  Journal* journal = nullptr;  // NULL: printed without a journal
+  std::string key;
+};
+
+// The key of receipt index of count: the key itself for one receipt, KEY/1,
+// KEY/2, ... for the receipts of a batch, so that a batch asked again prints
+// only what it has not printed yet.
+std::string KeyOf(const std::string& key, std::size_t index, std::size_t count) {
+  return count == 1 ? key : key + "/" + std::to_string(index + 1);
 }
 
-void PrintReceipts(Session& s, const std::vector<ReceiptInput>& receipts) {
+// The journal's own refusals: nothing was sent, or the receipt stands while
+// its record does not.
+[[noreturn]] void FailJournaled(Session& s, Journal& journal, const std::string& source, const std::string& key,
+                                int rc, const zdf_receipt_result& result) {
+  nlohmann::json error = {{"kind", KindFor(rc)}, {"code", rc}, {"source", source}, {"key", key}};
+  if (rc == ZDF_E_KEY_CONFLICT) s.Fail(kExitBadInput, source + ": " + journal.Message() + "; nothing was sent", error);
+  if (rc == ZDF_E_IN_DOUBT) {
+    std::string message =
+        source + ": key " + key + " is in doubt: its receipt may have been printed, so nothing was sent; ";
+    // Its evidence is on the printer it was sent to, which may be another.
+    JournalEntry entry;
+    std::vector<zdf_journal_step> steps;
+    std::string sentTo = journal.Show(key, &entry, &steps) == ZDF_OK ? entry.printer : zdf_printer_name(s.Printer());
+    s.Fail(kExitUnknownOutcome, message + SettleAdvice(journal.Path(), key, sentTo), error);
+  }
+  if (result.outcome == ZDF_RECEIPT_PRINTED) {
+    std::string message = source + ": printed, but " + journal.Message();
+    JournalEntry entry;
+    std::vector<zdf_journal_step> steps;
+    // The journal that could not record a step may or may not have kept the
+    // outcome; a key it left in doubt is settled by what is known here.
+    if (journal.Show(key, &entry, &steps) != ZDF_OK || InDoubt(entry.state)) {
+      message += "; key " + key + " may stay in doubt: settle it with " + ResolveCommand(journal.Path(), key, "printed");
+    }
+    s.Fail(kExitLink, message, error);
+  }
+  s.Fail(kExitLink, source + ": " + journal.Message() + "; the receipt was not printed", error);
+}
+
+void PrintReceipts(Session& s, const std::vector<ReceiptInput>& receipts, const Journaling& journaling) {
   std::size_t steps = 0;
   for (const ReceiptInput& r : receipts) steps += StepsOf(r);
-  Progress bar(stderr, s.ProgressAllowed(), steps);
+  // The journal keeps its own watch on the steps: no bar beside it.
+  Progress bar(stderr, s.ProgressAllowed() && journaling.journal == nullptr, steps);
   BatchProgress progress{&bar, 0, ""};
   zdf_receipt_observer observer{&progress, nullptr, &AfterStep};
   s.Data()["receipts"] = nlohmann::json::array();
@@ -85,20 +108,40 @@ void PrintReceipts(Session& s, const std::vector<ReceiptInput>& receipts) {
     progress.receipt = "receipt " + std::to_string(i + 1) + "/" + std::to_string(receipts.size());
     ReceiptView view(input);
     zdf_receipt_result result{};
-    int rc = zdf_print_receipt_observed(s.Printer(), view.Get(), &observer, &result);
+    bool already = false;
+    std::string key;
+    int rc;
+    if (journaling.journal != nullptr) {
+      key = KeyOf(journaling.key, i, receipts.size());
+      rc = journaling.journal->PrintOnce(s.Printer(), key, view.Get(), &result, &already);
+    } else {
+      rc = zdf_print_receipt_observed(s.Printer(), view.Get(), &observer, &result);
+    }
     nlohmann::json entry = {{"source", input.source},
                             {"outcome", OutcomeName(result.outcome)},
                             {"total", FormatAmount(input.total)},
                             {"payment", FormatAmount(input.payment)},
                             {"change", FormatAmount(input.payment - input.total)}};
+    if (journaling.journal != nullptr) {
+      entry["key"] = key;
+      entry["already_printed"] = already;
+    }
     if (result.outcome != ZDF_RECEIPT_PRINTED || rc != ZDF_OK) {
       entry["step"] = StepName(result.step);
       if (result.step == ZDF_STEP_ITEM) entry["item"] = result.item;
     }
     s.Data()["receipts"].push_back(entry);
+    if (rc == ZDF_E_KEY_CONFLICT || rc == ZDF_E_IN_DOUBT || rc == ZDF_E_JOURNAL) {
+      bar.Finish();
+      FailJournaled(s, *journaling.journal, input.source, key, rc, result);
+    }
+    if (already) {
+      s.Say(input.source + ": already printed under key " + key + ", nothing sent");
+      continue;
+    }
     if (result.outcome == ZDF_RECEIPT_PRINTED) {
       s.Say(input.source + ": printed, total " + FormatAmount(input.total) + ", paid " + FormatAmount(input.payment) +
-            ", change " + FormatAmount(input.payment - input.total));
+            ", change " + FormatAmount(input.payment - input.total) + (key.empty() ? "" : ", key " + key));
       if (rc == ZDF_OK) continue;
       // The receipt stands; only its card slip failed.
       bar.Finish();
@@ -106,10 +149,15 @@ void PrintReceipts(Session& s, const std::vector<ReceiptInput>& receipts) {
     }
     bar.Finish();
     if (result.outcome == ZDF_RECEIPT_UNKNOWN) {
-      s.Fail(kExitUnknownOutcome,
-             input.source + ": the closing was sent but its verdict could not be read (" + zdf_result_text(rc) +
-                 "): the receipt may or may not be printed; check the printer before printing it again",
-             {{"source", input.source}, {"code", rc}});
+      std::string what = input.source + ": the closing was sent but its verdict could not be read (" +
+                         zdf_result_text(rc) + "): the receipt may or may not be printed; ";
+      if (key.empty()) {
+        what += "check the printer before printing it again";
+      } else {
+        what += "key " + key + " is in doubt: " +
+                SettleAdvice(journaling.journal->Path(), key, zdf_printer_name(s.Printer()));
+      }
+      s.Fail(kExitUnknownOutcome, what, {{"source", input.source}, {"code", rc}});
     }
     s.Check(rc, input.source + ": " + Where(result));
     // A refusal without a code would be the library's fault; still not printed.
@@ -118,23 +166,48 @@ void PrintReceipts(Session& s, const std::vector<ReceiptInput>& receipts) {
   bar.Finish();
 }
 
+// --key and --journal go together; every key the batch makes fits the journal.
+void CheckKeys(bool keyGiven, const std::string& key, const std::string& journal, std::size_t count) {
+  if (keyGiven && journal.empty()) throw InputError("--key: needs --journal FILE, the journal that remembers the key");
+  if (!keyGiven && !journal.empty()) {
+    throw InputError("--journal: receipt needs --key KEY with it, the receipt's own key (such as its order number)");
+  }
+  if (!keyGiven) return;
+  if (key.empty()) throw InputError("--key: empty");
+  std::string longest = KeyOf(key, count - 1, count);
+  if (longest.size() > kMaxKeyBytes) {
+    throw InputError("--key: \"" + longest + "\" is " + std::to_string(longest.size()) + " bytes, a key holds at most " +
+                     std::to_string(kMaxKeyBytes));
+  }
+}
+
 }  // namespace
 
-void AddReceiptCommands(CLI::App& app, CommandTable& table) {
+void AddReceiptCommands(CLI::App& app, CommandTable& table, const std::string& journal) {
   auto files = std::make_shared<std::vector<std::string>>();
+  auto key = std::make_shared<std::string>();
   CLI::App* receipt = app.add_subcommand(
       "receipt", "print receipts from JSON files (- is standard input); a file may hold an array of receipts");
   receipt->add_option("FILE", *files, "a JSON receipt, or an array of them; - for standard input")->required();
-  table.Add(receipt, "receipt", [files] {
+  CLI::Option* keyOption = receipt->add_option(
+      "--key", *key,
+      "print at most once under this key, kept in --journal FILE (a batch's receipts: KEY/1, KEY/2, ...)");
+  keyOption->type_name("KEY");
+  table.Add(receipt, "receipt", [files, key, keyOption, &journal] {
     auto receipts = std::make_shared<std::vector<ReceiptInput>>();
     for (const std::string& file : *files) {
       for (ReceiptInput& r : ReadReceipts(ReadSource(file), file)) receipts->push_back(std::move(r));
     }
+    CheckKeys(keyOption->count() > 0, *key, journal, receipts->size());
+    auto opened = std::make_shared<std::unique_ptr<Journal>>();
     Plan plan;
     plan.onePrinterOnly = true;
-    plan.perPrinter = [receipts](Session& s) { PrintReceipts(s, *receipts); };
+    // The journal is opened before the printer: one that cannot be used
+    // costs not a byte on the line.
+    if (!journal.empty()) plan.prepare = [opened, &journal] { *opened = std::make_unique<Journal>(journal); };
+    plan.perPrinter = [receipts, opened, key](Session& s) { PrintReceipts(s, *receipts, {opened->get(), *key}); };
     return plan;
-  });
+  }, true);
 
   CLI::App* cancel = app.add_subcommand("cancel", "cancel the open receipt");
   table.Add(cancel, "cancel", [] {

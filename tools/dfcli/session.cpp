@@ -4,9 +4,8 @@ namespace dfcli {
 
 void DescribeFailure(const zdf_printer* handle, int result, const std::string& what, std::string* message,
                      nlohmann::json* error) {
-  ExitStatus status = ExitFor(result);
   std::string detail = zdf_error_message(handle);
-  *error = {{"kind", KindOf(status)}, {"code", result}, {"reason", zdf_result_text(result)}, {"what", what}};
+  *error = {{"kind", KindFor(result)}, {"code", result}, {"reason", zdf_result_text(result)}, {"what", what}};
   if (result == ZDF_E_REFUSED) {
     int number = zdf_printer_error(handle);
     std::string description = zdf_describe(number);
@@ -31,7 +30,7 @@ void Session::Check(int result, const std::string& what) {
 void Session::Fail(ExitStatus status, const std::string& message, nlohmann::json error) {
   result_->exit = status;
   result_->message = message;
-  error["kind"] = KindOf(status);
+  if (!error.contains("kind")) error["kind"] = KindOf(status);
   error["message"] = message;
   result_->error = error;
   throw Stopped{};

@@ -39,7 +39,8 @@ class Session {
   // (the printer's error number and description for a refusal, the handle's
   // message for the rest) and throws Stopped.
   void Check(int result, const std::string& what);
-  // Records a failure with its own status and message and throws Stopped.
+  // Records a failure with its own status and message and throws Stopped;
+  // error's "kind" is the status's unless error names one.
   [[noreturn]] void Fail(ExitStatus status, const std::string& message, nlohmann::json error);
 
  private:

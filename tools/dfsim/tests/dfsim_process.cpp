@@ -69,6 +69,17 @@ std::string Hex(const std::string& bytes) {
   return out;
 }
 
+std::size_t ClosingEnd(const std::string& bytes) {
+  std::size_t start = bytes.find("\x1bP1;");
+  while (start != std::string::npos) {
+    std::size_t end = bytes.find("\x1b\\", start);
+    if (end == std::string::npos) break;
+    if (bytes.find("$e", start) < end) return end + 2;
+    start = bytes.find("\x1bP1;", end);
+  }
+  throw std::runtime_error("no closing frame in the bytes");
+}
+
 DfsimProcess::DfsimProcess(const std::vector<std::string>& args) {
   char pattern[] = "/tmp/dfsim-test-XXXXXX";
   if (mkdtemp(pattern) == nullptr) throw std::runtime_error("mkdtemp failed");
@@ -139,6 +150,13 @@ int DfsimProcess::Stop() {
   if (stdout_ >= 0) close(stdout_);
   stdout_ = -1;
   return status;
+}
+
+int PrintedReceipts(const DfsimProcess& sim) {
+  std::string paper = sim.Paper();
+  int count = 0;
+  for (std::size_t at = paper.find("SUMA PLN"); at != std::string::npos; at = paper.find("SUMA PLN", at + 1)) ++count;
+  return count;
 }
 
 std::string DfsimProcess::Paper() const { return FileText(directory_ + "/paper.txt"); }

@@ -18,6 +18,9 @@ std::string ShortFrame(const std::string& payload);  // lower-case, no leading z
 std::string BareFrame(const std::string& payload);   // no check sum
 std::uint8_t Sum(const std::string& payload);
 std::string Hex(const std::string& bytes);
+// The offset just past the first receipt closing frame ("1;...$e") among the
+// bytes a till wrote; throws when there is none.
+std::size_t ClosingEnd(const std::string& bytes);
 
 class DfsimProcess {
  public:
@@ -50,6 +53,9 @@ class DfsimProcess {
   int tcpPort_ = -1;
   std::string announcement_;
 };
+
+// Receipts on the simulator's paper (one "SUMA PLN" line each).
+int PrintedReceipts(const DfsimProcess& sim);
 
 // One end of a byte stream to dfsim: the pty slave or a TCP connection.
 class RawLink {
