@@ -47,6 +47,10 @@ set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_SECTION libdevel)
 set(CPACK_DEBIAN_TOOLS_PACKAGE_NAME ${ZDF_DEB_TOOLS})
 set(CPACK_DEBIAN_TOOLS_PACKAGE_SECTION utils)
 include(${PROJECT_SOURCE_DIR}/bindings/python/packaging.cmake)
+# zorbikdf.Journal needs the journal's library; the rest of the package not.
+if(TARGET zorbikdf_journal)
+  set(CPACK_DEBIAN_PYTHON_PACKAGE_RECOMMENDS "${ZDF_DEB_JOURNAL} (= ${PROJECT_VERSION}-${CPACK_DEBIAN_PACKAGE_RELEASE})")
+endif()
 
 include(CPack)
 # Inter-component dependencies become Depends: NAME (= VERSION).  The first

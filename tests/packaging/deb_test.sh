@@ -109,6 +109,11 @@ depends zorbikdf-tools | grep -qF "$exact" || pk_fail "zorbikdf-tools does not d
 depends zorbikdf-tools | grep -q 'libc6' || pk_fail "zorbikdf-tools does not depend on libc6: $(depends zorbikdf-tools)"
 depends python3-zorbikdf | grep -qF "$exact" || pk_fail "python3-zorbikdf does not depend on $exact: $(depends python3-zorbikdf)"
 depends python3-zorbikdf | grep -q 'python3 (>= 3' || pk_fail "python3-zorbikdf does not depend on python3: $(depends python3-zorbikdf)"
+if [ "$journal" = 1 ]; then
+  recommends=$(dpkg-deb -f "${deb[python3-zorbikdf]}" Recommends)
+  [ "$recommends" = "libzorbikdf-journal1 (= $version-$release)" ] ||
+    pk_fail "python3-zorbikdf recommends '$recommends', not the journal's package"
+fi
 shlibs=$(dpkg-deb -I "${deb[libzorbikdf1]}" shlibs 2>/dev/null)
 [ "$shlibs" = "libzorbikdf 1 libzorbikdf1 (>= $version-$release)" ] || pk_fail "libzorbikdf1's shlibs file is '$shlibs'"
 if [ "$journal" = 1 ]; then
