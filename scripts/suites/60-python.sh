@@ -28,7 +28,7 @@ esac
 
 status=0
 (cd "$scratch" && ZORBIKDF_LIBRARY=$root/build/posix/libzorbikdf.so.1 ZORBIKDF_DFSIM=$root/build/posix/bin/dfsim \
-  ZORBIKDF_JOURNAL_LIBRARY=$root/build/posix/src/journal/libzorbikdf_journal.so.1 ZORBIKDF_BUILD=$root/build/posix \
+  ZORBIKDF_JOURNAL_LIBRARY=$root/build/posix/libzorbikdf_journal.so.1 ZORBIKDF_BUILD=$root/build/posix \
   "$scratch/venv/bin/python" -m pytest -p no:cacheprovider --junitxml="$scratch/results.xml" \
   "$root/bindings/python/tests") || status=$?
 if [ "$status" -eq 5 ] || [ ! -f "$scratch/results.xml" ]; then

@@ -50,7 +50,7 @@ def dfsim_program(library_path: Path) -> Path:
 @pytest.fixture(scope="session")
 def journal_library_path(build_directory: Path) -> Path:
     value = os.environ.get(zorbikdf.JOURNAL_ENVIRONMENT_VARIABLE, "")
-    path = Path(value) if value else build_directory / "src" / "journal" / "libzorbikdf_journal.so.1"
+    path = Path(value) if value else build_directory / "libzorbikdf_journal.so.1"
     if not path.is_file():
         pytest.fail(f"no journal library at {path}: set {zorbikdf.JOURNAL_ENVIRONMENT_VARIABLE}")
     return path.resolve()

@@ -149,8 +149,14 @@ def test_without_the_variable_the_system_loader_finds_the_journal(library_path, 
 def test_a_missing_journal_library_says_how_to_give_it(library_path, tmp_path):
     if ctypes.util.find_library("zorbikdf_journal") is not None:
         pytest.skip("libzorbikdf_journal is installed on this machine")
-    done = run_python(JOURNAL_FAILURE, {"ZORBIKDF_LIBRARY": str(library_path), "ZORBIKDF_JOURNAL_LIBRARY": None,
-                                        "LD_LIBRARY_PATH": None}, [str(tmp_path / "journal.db")])
+    # A copy of libzorbikdf with no journal beside it (the build tree keeps
+    # the two together).
+    alone = tmp_path / "alone"
+    alone.mkdir()
+    shutil.copy(library_path, alone / "libzorbikdf.so.1")
+    done = run_python(JOURNAL_FAILURE, {"ZORBIKDF_LIBRARY": str(alone / "libzorbikdf.so.1"),
+                                        "ZORBIKDF_JOURNAL_LIBRARY": None, "LD_LIBRARY_PATH": None},
+                      [str(tmp_path / "journal.db")])
     assert done.returncode == 0, done.stderr
     assert "libzorbikdf_journal was not found: set ZORBIKDF_JOURNAL_LIBRARY" in done.stdout
     assert "libzorbikdf-journal1" in done.stdout
