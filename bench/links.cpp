@@ -180,6 +180,12 @@ bool EndsFrame(const char* bytes, std::size_t count) {
   return count >= 2 && bytes[count - 2] == '\x1B' && bytes[count - 1] == '\\';
 }
 
+RawLink RawLink::Open(Port port, std::string* error) {
+  Endpoint endpoint;
+  if (!Prepare(port, &endpoint, error)) return RawLink(-1);
+  return Open(endpoint, error);
+}
+
 RawLink RawLink::Open(const Endpoint& endpoint, std::string* error) {
   if (endpoint.tcpPort < 0) {
     int fd = open(endpoint.ptyPath.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);

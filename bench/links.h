@@ -54,6 +54,8 @@ bool EndsFrame(const char* bytes, std::size_t count);
 class RawLink {
  public:
   static RawLink Open(const Endpoint& endpoint, std::string* error);
+  // The far end of port, made ready by Prepare first.
+  static RawLink Open(Port port, std::string* error);
   RawLink(RawLink&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
   RawLink(const RawLink&) = delete;
   RawLink& operator=(const RawLink&) = delete;

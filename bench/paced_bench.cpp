@@ -47,12 +47,7 @@ void Legacy(benchmark::State& state, Port port, Checks checks) {
 
 void Raw(benchmark::State& state, Port port, Checks checks) {
   std::string error;
-  Endpoint endpoint;
-  if (!Prepare(port, &endpoint, &error)) {
-    state.SkipWithError(error.c_str());
-    return;
-  }
-  RawLink link = RawLink::Open(endpoint, &error);
+  RawLink link = RawLink::Open(port, &error);
   if (!link.Valid()) {
     state.SkipWithError(error.c_str());
     return;
