@@ -5,6 +5,7 @@
 #include <cstring>
 #include <new>
 
+#include "handle/fiscal_status.h"
 #include "handle/printer_handle.h"
 #include "handle/serial_device.h"
 #include "link/link_settings.h"
@@ -24,6 +25,26 @@ int FailOpen(int code, const char* format, const char* argument) {
 // negative one, which is no wait at all.
 unsigned Milliseconds(std::int32_t timeout) { return timeout > 0 ? static_cast<unsigned>(timeout) : 0; }
 
+// The legacy connection sequence (CAN, the cancel of a receipt left open,
+// the fiscal status query) on the new handle's link, with the status read as
+// every reply of the handle face is: strictly and within the call deadline.
+// A line that answers with anything but a fiscal status (an echo of what it
+// was sent, noise) has no printer on it.  What came before the query is
+// dropped by its write, as before every command.
+int StartSession(zdf_printer* printer, const LinkSettings& settings) {
+  static const char kWhat[] = "the fiscal status query \"0#s\"";
+  if (!printer->core.GetLink().Open(settings)) return LinkFailure(printer, kWhat);
+  if (!printer->core.CAN()) return LinkFailure(printer, "CAN");
+  // The printer's verdict on the cancel does not matter, nor does a write
+  // that failed: the status query meets the same link.
+  printer->core.TrsExitCancel();
+  StatusReading reading;
+  const int code = ReadFiscalStatus(printer, kWhat, &reading);
+  if (code != ZDF_E_MALFORMED_REPLY) return code;
+  Message read = printer->message;
+  return Fail(printer, ZDF_E_NO_REPLY, "no printer answered at %s: %s", Place(printer), read.text);
+}
+
 // Runs the connection sequence on a new handle; *out receives it only when
 // the printer answered.
 int OpenWith(const LinkSettings& settings, const char* name, zdf_printer** out) {
@@ -37,8 +58,8 @@ int OpenWith(const LinkSettings& settings, const char* name, zdf_printer** out) 
     printer->readTimeoutMs = settings.serial.readConstantMs + settings.serial.readMultiplierMs;
     printer->writeTimeoutMs = settings.serial.writeConstantMs;
   }
-  if (printer->core.Connect(settings) != 1) {
-    int code = LinkFailure(printer, "the fiscal status query \"0#s\"");
+  const int code = StartSession(printer, settings);
+  if (code != ZDF_OK) {
     ThreadMessage().Set("%s", printer->message.text);
     printer->core.Disconnect();
     delete printer;

@@ -17,6 +17,7 @@
 #include <string>
 #include <thread>
 
+#include "support/handle_on_pty.h"
 #include "support/pty_printer.h"
 #include "support/tcp_peer.h"
 #include "zdf.h"
@@ -148,12 +149,34 @@ TEST(HandleOpenErrors, ASilentPrinter) {
   // Nothing was left open: the device can be had again at once.  (The first
   // query is forgotten, so that only the second one is answered.)
   peer.ClearReceived();
-  peer.Answer("\x1BP0#s\x1B\\", "\x1BP0#X\x1B\\");
+  peer.Answer(zdf_test::kStatusQueryFrame, zdf_test::kStatusReply);
   ASSERT_EQ(zdf_open_serial(peer.SlavePath().c_str(), 300, 0, &printer), ZDF_OK) << zdf_error_message(nullptr);
   EXPECT_STREQ(zdf_error_message(nullptr), "");
   EXPECT_STREQ(zdf_error_message(printer), "");
   EXPECT_EQ(std::string(zdf_printer_name(printer)), peer.SlavePath());
   zdf_close(printer);
+}
+
+// A line that answers the status query with something else is no printer:
+// an echo of the query, a status without its fields, a reply with no frame.
+TEST(HandleOpenErrors, ALineThatAnswersNoFiscalStatus) {
+  const struct {
+    std::string answer;
+    std::string shown;
+  } cases[] = {
+      {zdf_test::kStatusQueryFrame, "expected \"0#X\"; the answer: \\eP0#s\\e\\\\"},
+      {"\x1BP0#X\x1B\\", "expected the status field 1 as digits; the answer: \\eP0#X\\e\\\\"},
+      {"ok\x1B\\", "the reply does not begin with ESC 'P'; the answer: ok\\e\\\\"},
+  };
+  for (const auto& c : cases) {
+    zdf_test::PtyPrinter peer;
+    peer.Answer(zdf_test::kStatusQueryFrame, c.answer);
+    zdf_printer* printer = nullptr;
+    int result = zdf_open_serial(peer.SlavePath().c_str(), 300, 0, &printer);
+    ExpectOpenFails(result, printer, {ZDF_E_NO_REPLY, "no printer answered at " + peer.SlavePath() + ": ", true});
+    std::string message = zdf_error_message(nullptr);
+    EXPECT_NE(message.find(c.shown), std::string::npos) << message;
+  }
 }
 
 TEST(HandleOpenErrors, ASilentServer) {
