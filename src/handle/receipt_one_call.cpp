@@ -48,7 +48,10 @@ class ReceiptRun {
     result_->outcome = outcome;
     result_->step = step;
     result_->item = item;
-    result_->printer_error = code == ZDF_E_REFUSED ? printer_->printerError : 0;
+    // A refused receipt keeps the refusal's number when the cancel after it
+    // was stopped.
+    const bool refused = code == ZDF_E_REFUSED || outcome == ZDF_RECEIPT_REFUSED;
+    result_->printer_error = refused ? printer_->printerError : 0;
     return code;
   }
 
