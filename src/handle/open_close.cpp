@@ -95,7 +95,8 @@ int zdf_open_serial(const char* device, unsigned read_timeout_ms, unsigned write
   zdf::LinkSettings settings;
   settings.kind = zdf::LinkSettings::Kind::kSerial;
   if (!zdf::handle::SerialDevicePath(device, settings.serial.device, sizeof settings.serial.device)) {
-    return FailOpen(ZDF_E_ARGUMENT, "device: \"%.64s...\" is longer than a device path may be", device);
+    return FailOpen(ZDF_E_ARGUMENT, "device: \"%s\" is longer than a device path may be",
+                    zdf::handle::Quoted(device).c_str());
   }
   if (read_timeout_ms != 0) {
     settings.serial.readConstantMs = read_timeout_ms;
@@ -115,7 +116,8 @@ int zdf_open_tcp(const char* host, unsigned port, unsigned read_timeout_ms, unsi
   settings.kind = zdf::LinkSettings::Kind::kTcp;
   if (host == nullptr || host[0] == '\0') return FailOpen(ZDF_E_ARGUMENT, "host: %s", "empty or NULL");
   if (std::strlen(host) >= sizeof settings.remote.host) {
-    return FailOpen(ZDF_E_ARGUMENT, "host: \"%.64s...\" is longer than a host name may be", host);
+    return FailOpen(ZDF_E_ARGUMENT, "host: \"%s\" is longer than a host name may be",
+                    zdf::handle::Quoted(host).c_str());
   }
   if (port == 0 || port > 65535) {
     zdf::handle::ThreadMessage().Set("port: %u is out of range 1 to 65535", port);

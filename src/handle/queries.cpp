@@ -18,12 +18,20 @@ namespace {
 // The clock reply's two-digit year, as the legacy face reads it.
 int FullYear(int year2) { return year2 < 50 ? 2000 + year2 : 1900 + year2; }
 
-// A text of the reply in UTF-8 into out; a text that does not fit is a
-// reply the caller's record cannot hold.
+// A text of the reply in UTF-8 into out; a byte of no character in the
+// handle's code page is no text the printer meant, and a text that does not
+// fit is a reply the caller's record cannot hold.
 int ReplyText(zdf_printer* printer, const char* what, const Reply& reply, const strict::Body& text, const char* name,
               char* out, std::size_t size) {
-  if (FromPrinterText(text.text, text.length, printer->codepage, out, size)) return ZDF_OK;
   strict::Problem problem{};
+  const std::size_t unmapped = FirstUnmappedByte(text.text, text.length, printer->codepage);
+  if (unmapped < text.length) {
+    std::snprintf(problem.text, sizeof problem.text, "byte %zu: 0x%02X in the %s is no character of %s",
+                  text.offset + unmapped, static_cast<unsigned char>(text.text[unmapped]), name,
+                  printer->codepage == zdf::CodePage::kMazovia ? "Mazovia" : "Windows-1250");
+    return Malformed(printer, what, reply, problem);
+  }
+  if (FromPrinterText(text.text, text.length, printer->codepage, out, size)) return ZDF_OK;
   std::snprintf(problem.text, sizeof problem.text, "byte %zu: the %s is longer than %zu bytes of UTF-8", text.offset,
                 name, size - 1);
   return Malformed(printer, what, reply, problem);

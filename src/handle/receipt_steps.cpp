@@ -33,8 +33,8 @@ int zdf_item_gross(const char* quantity, zdf_amount price, zdf_amount* gross) {
     return ZDF_E_ARGUMENT;
   }
   if (!ParseQuantity(quantity, &thousandths)) {
-    ThreadMessage().Set("quantity: \"%.20s\" is no quantity above 0 (digits, at most three decimals)",
-                        quantity != nullptr ? quantity : "");
+    ThreadMessage().Set("quantity: \"%s\" is no quantity above 0 (digits, at most three decimals)",
+                        Quoted(quantity).c_str());
     return ZDF_E_ARGUMENT;
   }
   if (!GrossOf(thousandths, price, gross)) {
