@@ -8,6 +8,7 @@
 #include "handle/fiscal_status.h"
 #include "handle/printer_handle.h"
 #include "handle/serial_device.h"
+#include "link/config.h"
 #include "link/link_settings.h"
 
 namespace zdf {
@@ -33,6 +34,16 @@ unsigned Milliseconds(std::int32_t timeout) { return timeout > 0 ? static_cast<u
 // dropped by its write, as before every command.
 int StartSession(zdf_printer* printer, const LinkSettings& settings) {
   static const char kWhat[] = "the fiscal status query \"0#s\"";
+  if (settings.kind == LinkSettings::Kind::kTcp && settings.remote.port == 0) {
+    // Only the configuration file can give a port out of range: it is named
+    // as the file gives it.
+    if (settings.remote.configuredPort[0] == '\0') {
+      return Fail(printer, ZDF_E_OPEN, "%s: %s gives no RemComTCPPort (a TCP port from 1024 to 65535)", printer->name,
+                  config::kFileName);
+    }
+    return Fail(printer, ZDF_E_OPEN, "%s: RemComTCPPort=%s in %s is no TCP port from 1024 to 65535", printer->name,
+                Quoted(settings.remote.configuredPort).c_str(), config::kFileName);
+  }
   if (!printer->core.GetLink().Open(settings)) return LinkFailure(printer, kWhat);
   if (!printer->core.CAN()) return LinkFailure(printer, "CAN");
   // The printer's verdict on the cancel does not matter, nor does a write

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "link/config.h"
 #include "link/remote_settings.h"
 
 namespace zdf {
@@ -40,7 +41,7 @@ struct LinkSettings {
 
 // What the configuration file says about COM<portNumber>: section [COMn]
 // (keys "Remote", "Device", "RemCom*", "Rem*Timeout") and [COMMON] (the
-// time-outs and "TraceFile"), read afresh.  False, with *out untouched, when portNumber is outside 1..255.  A
+// time-outs and "TraceFile"), read afresh, in one reading of the file.  False, with *out untouched, when portNumber is outside 1..255.  A
 // remote port whose TCP port the file may not give keeps port 0, so that
 // opening it fails without a connection tried, as it always has.
 bool ReadLinkSettings(int portNumber, LinkSettings* out);
@@ -50,9 +51,9 @@ bool ReadLinkSettings(int portNumber, LinkSettings* out);
 void DefaultSerialDevice(int portNumber, char* out, std::size_t size);
 
 // The device of COMn as the configuration file gives it: on POSIX the key
-// "Device" of its section, DefaultSerialDevice by default; on Windows always
-// DefaultSerialDevice.
-void ReadSerialDevice(int portNumber, char* out, std::size_t size);
+// "Device" of its section (read by config::ReadKeys), DefaultSerialDevice by
+// default; on Windows always DefaultSerialDevice.
+void ReadSerialDevice(const config::Key& device, int portNumber, char* out, std::size_t size);
 
 }  // namespace zdf
 

@@ -10,12 +10,10 @@ void DefaultSerialDevice(int portNumber, char* out, std::size_t size) {
   std::snprintf(out, size, "/dev/ttyS%d", portNumber - 1);
 }
 
-void ReadSerialDevice(int portNumber, char* out, std::size_t size) {
-  char section[8];
+void ReadSerialDevice(const config::Key& device, int portNumber, char* out, std::size_t size) {
   char fallback[24];
-  std::snprintf(section, sizeof section, "COM%d", portNumber);
   DefaultSerialDevice(portNumber, fallback, sizeof fallback);
-  config::ReadString(section, "Device", fallback, out, size);
+  config::TextOf(device, fallback, out, size);
 }
 
 }  // namespace zdf

@@ -10,6 +10,8 @@ void DefaultSerialDevice(int portNumber, char* out, std::size_t size) {
   std::snprintf(out, size, "\\\\.\\COM%d", portNumber);
 }
 
-void ReadSerialDevice(int portNumber, char* out, std::size_t size) { DefaultSerialDevice(portNumber, out, size); }
+void ReadSerialDevice(const config::Key&, int portNumber, char* out, std::size_t size) {
+  DefaultSerialDevice(portNumber, out, size);
+}
 
 }  // namespace zdf

@@ -7,6 +7,7 @@
 #include <netinet/in.h>
 #include <signal.h>
 #include <sys/file.h>
+#include <sys/inotify.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
@@ -177,6 +178,44 @@ TEST(HandleOpenErrors, ALineThatAnswersNoFiscalStatus) {
     std::string message = zdf_error_message(nullptr);
     EXPECT_NE(message.find(c.shown), std::string::npos) << message;
   }
+}
+
+// A port whose configured TCP port is refused is named as the file gives
+// it; and the file is opened once for all the keys of the port.
+TEST(HandleOpenErrors, ATcpPortTheIniFileGivesOutOfRange) {
+  const std::string dir = TempDir();
+  const std::string ini = dir + "/ZORBIKDF.INI";
+  const struct {
+    const char* port;
+    const char* message;
+  } cases[] = {
+      {"RemComTCPPort=80\n", "COM3: RemComTCPPort=80 in ZORBIKDF.INI is no TCP port from 1024 to 65535"},
+      {"RemComTCPPort = 70000x\n", "COM3: RemComTCPPort=70000x in ZORBIKDF.INI is no TCP port from 1024 to 65535"},
+      {"RemComTCPPort=ż\xB3\n", "COM3: RemComTCPPort=ż\\xB3 in ZORBIKDF.INI is no TCP port from 1024 to 65535"},
+      {"", "COM3: ZORBIKDF.INI gives no RemComTCPPort (a TCP port from 1024 to 65535)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.port);
+    std::ofstream(ini) << "[COMMON]\nTraceFile=\n[COM3]\nRemote=1\nRemComHost=127.0.0.1\n" << c.port;
+    const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(watch, 0);
+    ASSERT_GE(inotify_add_watch(watch, ini.c_str(), IN_OPEN), 0);
+    ASSERT_EQ(setenv("ZORBIKDF_INI", ini.c_str(), 1), 0);
+    zdf_printer* printer = nullptr;
+    ExpectOpenFails(zdf_open_ini(3, &printer), printer, {ZDF_E_OPEN, c.message, false});
+    unsetenv("ZORBIKDF_INI");
+    int opens = 0;
+    alignas(inotify_event) char events[4096];
+    for (ssize_t n = read(watch, events, sizeof events); n > 0; n = read(watch, events, sizeof events)) {
+      for (char* at = events; at < events + n; at += sizeof(inotify_event) + reinterpret_cast<inotify_event*>(at)->len) {
+        opens += (reinterpret_cast<inotify_event*>(at)->mask & IN_OPEN) != 0;
+      }
+    }
+    close(watch);
+    EXPECT_EQ(opens, 1);
+  }
+  unlink(ini.c_str());
+  rmdir(dir.c_str());
 }
 
 TEST(HandleOpenErrors, ASilentServer) {
