@@ -22,10 +22,6 @@ int FailOpen(int code, const char* format, const char* argument) {
   return code;
 }
 
-// A time-out as the link takes it: the configuration file may give a
-// negative one, which is no wait at all.
-unsigned Milliseconds(std::int32_t timeout) { return timeout > 0 ? static_cast<unsigned>(timeout) : 0; }
-
 // The legacy connection sequence (CAN, the cancel of a receipt left open,
 // the fiscal status query) on the new handle's link, with the status read as
 // every reply of the handle face is: strictly and within the call deadline.
@@ -62,13 +58,6 @@ int OpenWith(const LinkSettings& settings, const char* name, zdf_printer** out) 
   zdf_printer* printer = new (std::nothrow) zdf_printer;
   if (printer == nullptr) return FailOpen(ZDF_E_NO_MEMORY, "no memory for a printer handle for %s", name);
   std::snprintf(printer->name, sizeof printer->name, "%s", name);
-  if (settings.kind == LinkSettings::Kind::kTcp) {
-    printer->readTimeoutMs = Milliseconds(settings.remote.readTimeout);
-    printer->writeTimeoutMs = Milliseconds(settings.remote.writeTimeout);
-  } else {
-    printer->readTimeoutMs = settings.serial.readConstantMs + settings.serial.readMultiplierMs;
-    printer->writeTimeoutMs = settings.serial.writeConstantMs;
-  }
   const int code = StartSession(printer, settings);
   if (code != ZDF_OK) {
     ThreadMessage().Set("%s", printer->message.text);

@@ -12,7 +12,7 @@ namespace dfcli {
 
 // "check", "header", "item", "closing", "card", "cancel".
 const char* StepName(zdf_step step);
-// "printed", "refused", "not_started", "unknown", "interrupted".
+// "printed", "refused", "not_started", "unknown", "interrupted", "not_taken".
 const char* OutcomeName(zdf_outcome outcome);
 // "item 2" (item counted from 0), or the step's name.
 std::string StepWhere(zdf_step step, std::size_t item);
