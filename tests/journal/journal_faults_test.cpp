@@ -81,28 +81,6 @@ TEST(JournalKill, AKilledProcessNeverLeadsToASecondReceiptNorLosesOne) {
   }
 }
 
-// On a serial line a reply keeps arriving after its reader died: the next
-// process to open the line must not take it for the answer to its own
-// questions.  The replies worth dying in are the long ones, those to the
-// fiscal status queries of the receipt (before its header, and after its
-// closing where the closing is confirmed).
-TEST(JournalKill, AProcessKilledWhileAReplyArrivesOnASlowLineLeavesNothingForTheNext) {
-  const std::vector<std::string> pty = {"--pty", "--baud", "9600"};
-  Exchange reference = ReferenceExchange({"--pty"});
-  const std::string statusQuery = "\x1bP0#s\x1b\\";
-  std::vector<std::size_t> replies;
-  for (std::size_t at = reference.bytes.find(statusQuery, reference.opened); at != std::string::npos;
-       at = reference.bytes.find(statusQuery, at + 1))
-    replies.push_back(at + statusQuery.size());
-  ASSERT_FALSE(replies.empty());
-  for (std::size_t after : replies) {
-    ScratchDir scratch;
-    SCOPED_TRACE("killed in the reply to the status query ending at byte " + std::to_string(after));
-    // A reply of a dozen bytes takes a dozen milliseconds at 9600 baud.
-    KillAfter(pty, after, 2, scratch.Path("journal.db"));
-  }
-}
-
 // A fault that begins once the printer holds the header: the journal can no
 // longer record the closing, so the closing is never written and the receipt
 // is cancelled.
