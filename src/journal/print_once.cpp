@@ -5,7 +5,7 @@
 // which asking again never prints the receipt a second time.
 #include "journal/journal_handle.h"
 #include "journal/limits.h"
-#include "journal/receipt_json.h"
+#include "zdf_receipt_json.hpp"
 
 namespace zdf {
 namespace journal {
@@ -104,8 +104,8 @@ extern "C" int zdf_print_receipt_once(zdf_printer* printer, zdf_journal* journal
   ClaimRequest request;
   request.key = key;
   request.printer = zdf_printer_name(printer);
-  request.receipt = ReceiptJson(*receipt);
-  request.total = ReceiptTotal(*receipt);
+  request.receipt = zdf::receipt_json::EncodeText(*receipt);
+  request.total = receipt->closing.total;
   Recorder recorder;
   recorder.store = journal->store.get();
   Outcome claimed;
