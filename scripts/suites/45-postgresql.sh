@@ -35,10 +35,10 @@ zdf_configure build/posix -DZDF_TESTS=ON -DZDF_BENCH=ON -DZDF_WERROR=ON -DCMAKE_
 cmake --build build/posix -j"$(zdf_jobs)"
 zdf_configure build/posix-asan -DZDF_TESTS=ON -DZDF_WERROR=ON -DZDF_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
 cmake --build build/posix-asan -j"$(zdf_jobs)"
-# One database per test: the tests may run side by side.
-plain=$(zdf_ctest_suite postgresql build/posix -L postgresql -j"$(zdf_jobs)" | tee /dev/stderr | tail -1)
+# One test at a time: one of them restarts the server under the others.
+plain=$(zdf_ctest_suite postgresql build/posix -L postgresql | tee /dev/stderr | tail -1)
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-sanitized=$(zdf_ctest_suite postgresql build/posix-asan -L postgresql -j"$(zdf_jobs)" | tee /dev/stderr | tail -1)
+sanitized=$(zdf_ctest_suite postgresql build/posix-asan -L postgresql | tee /dev/stderr | tail -1)
 read -r p1 f1 < <(sed -E 's/^[^:]+: ([0-9]+) passed, ([0-9]+) failed$/\1 \2/' <<<"$plain")
 read -r p2 f2 < <(sed -E 's/^[^:]+: ([0-9]+) passed, ([0-9]+) failed$/\1 \2/' <<<"$sanitized")
 echo "postgresql: $((p1 + p2)) passed, $((f1 + f2)) failed"
