@@ -209,4 +209,34 @@ TEST_P(JournalContract, TwoProcessesWithOneJournalPrintTheirOwnReceipts) {
   zdf_journal_close(journal);
 }
 
+// An operator who resolves a key as not printed while the receipt is still
+// going out (the process was thought dead) lets another process print it;
+// the first one then records nothing more and never writes its closing.
+TEST_P(JournalContract, AKeyTakenOverWhileItsReceiptGoesOutIsNotClosedByTheFirstProcess) {
+  Exchange reference = ReferenceExchange();
+  DfsimProcess slow({"--tcp", "0", "--baud", "9600"}), other({"--tcp", "0"});
+  zdf_journal_close(OpenJournal(location()));
+  pid_t child = StartChild([&] {
+    zdf_printer* printer = OpenPrinter(slow);
+    zdf_journal* journal = OpenJournal(location());
+    SampleReceipt sample;
+    int rc = zdf_print_receipt_once(printer, journal, "taken", &sample.receipt, nullptr, nullptr);
+    return rc == ZDF_E_JOURNAL ? 0 : 10;
+  });
+  WaitReceived(slow, reference.HeaderEnd());
+  zdf_journal* journal = OpenJournal(location());
+  ASSERT_EQ(zdf_journal_resolve(journal, "taken", 0), ZDF_OK) << zdf_journal_message(journal);
+  zdf_printer* printer = OpenPrinter(other);
+  SampleReceipt sample;
+  EXPECT_EQ(zdf_print_receipt_once(printer, journal, "taken", &sample.receipt, nullptr, nullptr), ZDF_OK)
+      << zdf_journal_message(journal);
+  EXPECT_EQ(WaitExit(child), 0);
+  WaitQuiet(slow);
+  EXPECT_EQ(PrintedReceipts(slow), 0);
+  EXPECT_EQ(PrintedReceipts(other), 1);
+  EXPECT_EQ(Show(journal, "taken").state, ZDF_JOURNAL_PRINTED);
+  zdf_journal_close(journal);
+  zdf_close(printer);
+}
+
 }  // namespace journal_test
