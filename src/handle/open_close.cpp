@@ -6,8 +6,8 @@
 #include <new>
 
 #include "handle/printer_handle.h"
-#include "handle/serial_device.h"
 #include "link/link_settings.h"
+#include "os/serial_device.h"
 
 namespace zdf {
 namespace handle {
@@ -62,7 +62,7 @@ int zdf_open_serial(const char* device, unsigned read_timeout_ms, unsigned write
   if (device == nullptr || device[0] == '\0') return FailOpen(ZDF_E_ARGUMENT, "device: %s", "empty or NULL");
   zdf::LinkSettings settings;
   settings.kind = zdf::LinkSettings::Kind::kSerial;
-  if (!zdf::handle::SerialDevicePath(device, settings.serial.device, sizeof settings.serial.device)) {
+  if (!zdf::os::SerialDevicePath(device, settings.serial.device, sizeof settings.serial.device)) {
     return FailOpen(ZDF_E_ARGUMENT, "device: \"%.64s...\" is longer than a device path may be", device);
   }
   if (read_timeout_ms != 0) {

@@ -45,15 +45,6 @@ struct LinkSettings {
 // opening it fails without a connection tried, as it always has.
 bool ReadLinkSettings(int portNumber, LinkSettings* out);
 
-// The device that is COMn when nothing else is said: /dev/ttyS<n-1> on POSIX,
-// "\\.\COMn" on Windows (so that COM10 and above open too).
-void DefaultSerialDevice(int portNumber, char* out, std::size_t size);
-
-// The device of COMn as the configuration file gives it: on POSIX the key
-// "Device" of its section, DefaultSerialDevice by default; on Windows always
-// DefaultSerialDevice.
-void ReadSerialDevice(int portNumber, char* out, std::size_t size);
-
 }  // namespace zdf
 
 #endif

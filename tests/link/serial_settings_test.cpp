@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "legacy/default_printer.h"
-#include "link/comm_types.h"
+#include "os/comm_types.h"
 #include "protocol/polish_letters.h"
 
 using zdf::ThePrinter;

@@ -2,19 +2,19 @@
 // implements these calls (serial_posix.cpp, serial_win32.cpp); the channel
 // logic in serial_channel.cpp speaks only this vocabulary.
 //
-// Contract common to every call: each returns kNoError or the platform's own
-// error number, and keeps nothing between calls but what the Port it is
+// Contract common to every call: each returns kNoError or the failure,
+// classified, with the platform's own error number beside it, and keeps nothing between calls but what the Port it is
 // given holds.  A port whose handle names no port this backend opened
 // (kNullPort, kInvalidPort, on POSIX a standard stream) makes the call fail
 // and touch nothing.
-#ifndef ZORBIKDF_LINK_SERIAL_OS_H
-#define ZORBIKDF_LINK_SERIAL_OS_H
+#ifndef ZORBIKDF_OS_SERIAL_OS_H
+#define ZORBIKDF_OS_SERIAL_OS_H
 
 #include <cstddef>
 #include <cstdint>
 
-#include "link/comm_types.h"
-#include "link/os_error.h"
+#include "os/comm_types.h"
+#include "os/os_error.h"
 
 namespace zdf {
 namespace serial_os {
