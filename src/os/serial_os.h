@@ -69,7 +69,7 @@ OsError ClearErrors(const Port& port, std::uint32_t* errorMask);
 // Waits, bounded, until the output queue has been sent.
 OsError Flush(const Port& port);
 
-// Clears the port's line errors, as every read always has, then reads what
+// Clears the port's line errors (legacy behaviour, kept), then reads what
 // the port holds, at most max bytes: when it holds nothing, one byte within
 // the read time-outs last set on the port.  kNoError with *received 0 means
 // the time-out ran out.
