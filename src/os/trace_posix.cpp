@@ -3,8 +3,8 @@
 #include <time.h>
 #include <unistd.h>
 
-#include "link/trace_os.h"
-#include "link/unix_io.h"
+#include "os/trace_os.h"
+#include "os/unix_io.h"
 
 namespace zdf {
 namespace trace_os {

@@ -1,8 +1,8 @@
 // Small pieces the POSIX backends share: one monotonic clock for deadlines, a
 // poll on one descriptor against a deadline, and keeping descriptors off the
 // standard streams.  Used only by *_posix.cpp files.
-#ifndef ZORBIKDF_LINK_UNIX_IO_H
-#define ZORBIKDF_LINK_UNIX_IO_H
+#ifndef ZORBIKDF_OS_UNIX_IO_H
+#define ZORBIKDF_OS_UNIX_IO_H
 
 #include <cstdint>
 

@@ -2,8 +2,8 @@
 // exact layout of the Win32 DCB and COMMTIMEOUTS records, so the Windows
 // backend hands them to the system as they are, while the rest of the library
 // never includes a platform header.
-#ifndef ZORBIKDF_LINK_COMM_TYPES_H
-#define ZORBIKDF_LINK_COMM_TYPES_H
+#ifndef ZORBIKDF_OS_COMM_TYPES_H
+#define ZORBIKDF_OS_COMM_TYPES_H
 
 #include <cstdint>
 

@@ -5,7 +5,7 @@
 #include <climits>
 #include <cstring>
 
-#include "link/socket_os.h"
+#include "os/socket_os.h"
 
 namespace zdf {
 namespace socket_os {
@@ -21,7 +21,7 @@ SOCKET SocketOf(SocketHandle socket) {
   return static_cast<SOCKET>(socket);
 }
 
-OsError LastError() { return WSAGetLastError(); }
+OsError LastError() { return os::SystemError(WSAGetLastError()); }
 
 // select alone takes its wait as seconds and microseconds.
 timeval TimevalOf(std::uint32_t waitMs) {
@@ -34,7 +34,7 @@ timeval TimevalOf(std::uint32_t waitMs) {
 OsError WaitFor(SocketHandle handle, bool forWriting, std::uint32_t waitMs, bool* ready) {
   *ready = false;
   SOCKET s = SocketOf(handle);
-  if (s == INVALID_SOCKET) return WSAENOTSOCK;
+  if (s == INVALID_SOCKET) return os::SystemError(WSAENOTSOCK);
   fd_set set;
   FD_ZERO(&set);
   FD_SET(s, &set);
@@ -51,7 +51,7 @@ int LengthOf(std::size_t count) { return count > static_cast<std::size_t>(INT_MA
 
 OsError Startup() {
   WSADATA data;
-  return WSAStartup(MAKEWORD(2, 0), &data);
+  return os::SystemError(WSAStartup(MAKEWORD(2, 0), &data));
 }
 
 void Cleanup() { WSACleanup(); }
@@ -65,10 +65,10 @@ OsError Resolve(const char* host, std::uint32_t* addressNetworkOrder) {
   const hostent* found = gethostbyname(host);
   if (found == nullptr) {
     OsError error = LastError();
-    return error != kNoError ? error : WSAHOST_NOT_FOUND;
+    return error != kNoError ? error : os::SystemError(WSAHOST_NOT_FOUND);
   }
   if (found->h_addrtype != AF_INET || found->h_length != 4 || found->h_addr_list[0] == nullptr) {
-    return WSAEAFNOSUPPORT;
+    return os::SystemError(WSAEAFNOSUPPORT);
   }
   std::memcpy(addressNetworkOrder, found->h_addr_list[0], 4);
   return kNoError;
@@ -88,7 +88,7 @@ OsError Open(SocketHandle* out) {
 
 OsError Connect(SocketHandle handle, const Ipv4Address& address, std::uint32_t waitMs) {
   SOCKET s = SocketOf(handle);
-  if (s == INVALID_SOCKET) return WSAENOTSOCK;
+  if (s == INVALID_SOCKET) return os::SystemError(WSAENOTSOCK);
   sockaddr_in to;
   std::memset(&to, 0, sizeof to);
   to.sin_family = AF_INET;
@@ -96,7 +96,7 @@ OsError Connect(SocketHandle handle, const Ipv4Address& address, std::uint32_t w
   to.sin_addr.s_addr = address.addressNetworkOrder;
   if (connect(s, reinterpret_cast<const sockaddr*>(&to), sizeof to) == 0) return kNoError;
   OsError error = LastError();
-  if (error != WSAEWOULDBLOCK) return error;
+  if (error.kind != OsErrorKind::kWouldBlock) return error;
   // A connect under way ends writable when made, in the exception set when
   // it failed.
   fd_set writable;
@@ -108,19 +108,19 @@ OsError Connect(SocketHandle handle, const Ipv4Address& address, std::uint32_t w
   timeval tv = TimevalOf(waitMs);
   int n = select(0, nullptr, &writable, &failed, &tv);
   if (n == SOCKET_ERROR) return LastError();
-  if (n == 0) return WSAETIMEDOUT;
+  if (n == 0) return os::SystemError(WSAETIMEDOUT);
   if (!FD_ISSET(s, &failed)) return kNoError;
   int reason = 0;
   int length = sizeof reason;
   if (getsockopt(s, SOL_SOCKET, SO_ERROR, reinterpret_cast<char*>(&reason), &length) == SOCKET_ERROR) {
     return LastError();
   }
-  return reason != 0 ? reason : WSAECONNREFUSED;
+  return os::SystemError(reason != 0 ? reason : WSAECONNREFUSED);
 }
 
 OsError SetNoDelay(SocketHandle handle) {
   SOCKET s = SocketOf(handle);
-  if (s == INVALID_SOCKET) return WSAENOTSOCK;
+  if (s == INVALID_SOCKET) return os::SystemError(WSAENOTSOCK);
   BOOL on = TRUE;
   if (setsockopt(s, IPPROTO_TCP, TCP_NODELAY, reinterpret_cast<const char*>(&on), sizeof on) == SOCKET_ERROR) {
     return LastError();
@@ -130,7 +130,7 @@ OsError SetNoDelay(SocketHandle handle) {
 
 OsError SetNonBlocking(SocketHandle handle) {
   SOCKET s = SocketOf(handle);
-  if (s == INVALID_SOCKET) return WSAENOTSOCK;
+  if (s == INVALID_SOCKET) return os::SystemError(WSAENOTSOCK);
   u_long on = 1;
   if (ioctlsocket(s, FIONBIO, &on) == SOCKET_ERROR) return LastError();
   return kNoError;
@@ -152,7 +152,7 @@ OsError WaitWritable(SocketHandle handle, std::uint32_t waitMs, bool* ready) {
 OsError Receive(SocketHandle handle, void* buffer, std::size_t size, std::size_t* received) {
   *received = 0;
   SOCKET s = SocketOf(handle);
-  if (s == INVALID_SOCKET) return WSAENOTSOCK;
+  if (s == INVALID_SOCKET) return os::SystemError(WSAENOTSOCK);
   int n = recv(s, static_cast<char*>(buffer), LengthOf(size), 0);
   if (n == SOCKET_ERROR) return LastError();
   *received = static_cast<std::size_t>(n);
@@ -162,25 +162,14 @@ OsError Receive(SocketHandle handle, void* buffer, std::size_t size, std::size_t
 OsError Send(SocketHandle handle, const void* data, std::size_t count, std::size_t* sent) {
   *sent = 0;
   SOCKET s = SocketOf(handle);
-  if (s == INVALID_SOCKET) return WSAENOTSOCK;
+  if (s == INVALID_SOCKET) return os::SystemError(WSAENOTSOCK);
   int n = send(s, static_cast<const char*>(data), LengthOf(count), 0);
   if (n == SOCKET_ERROR) return LastError();
   *sent = static_cast<std::size_t>(n);
   return kNoError;
 }
 
-OsError WouldBlock() { return WSAEWOULDBLOCK; }
-
-OsError NotASocket() { return WSAENOTSOCK; }
-
-OsError ConnectionRefused() { return WSAECONNREFUSED; }
-
-OsError TimedOut() { return WSAETIMEDOUT; }
-
-bool ConnectionGone(OsError error) {
-  return error == WSAECONNRESET || error == WSAENOTCONN || error == WSAECONNABORTED || error == WSAESHUTDOWN ||
-         error == WSAENETRESET;
-}
+OsError NotASocket() { return os::SystemError(WSAENOTSOCK); }
 
 }  // namespace socket_os
 }  // namespace zdf

@@ -1,4 +1,4 @@
-#include "link/unix_io.h"
+#include "os/unix_io.h"
 
 #include <errno.h>
 #include <fcntl.h>

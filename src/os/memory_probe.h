@@ -3,8 +3,8 @@
 // (memory_probe_posix.cpp, memory_probe_win32.cpp).  Only the extended shift
 // report uses it, for the amount lists an application hands over as bare
 // pointers.
-#ifndef ZORBIKDF_CORE_MEMORY_PROBE_H
-#define ZORBIKDF_CORE_MEMORY_PROBE_H
+#ifndef ZORBIKDF_OS_MEMORY_PROBE_H
+#define ZORBIKDF_OS_MEMORY_PROBE_H
 
 #include <cstddef>
 

@@ -3,8 +3,8 @@
 // without regard to case, blanks around names and values ignored, the first
 // matching section and key winning.  Pure code, fed one line at a time, so the
 // POSIX backend can stream the file through a fixed buffer.
-#ifndef ZORBIKDF_LINK_CONFIG_INI_H
-#define ZORBIKDF_LINK_CONFIG_INI_H
+#ifndef ZORBIKDF_OS_CONFIG_INI_H
+#define ZORBIKDF_OS_CONFIG_INI_H
 
 #include <cstddef>
 

@@ -1,4 +1,4 @@
-#include "link/config_ini.h"
+#include "os/config_ini.h"
 
 #include <cstdint>
 #include <cstring>

@@ -2,19 +2,19 @@
 // implements these calls (serial_posix.cpp, serial_win32.cpp); the channel
 // logic in serial_channel.cpp speaks only this vocabulary.
 //
-// Contract common to every call: each returns kNoError or the platform's own
-// error number, and keeps nothing between calls but what the Port it is
+// Contract common to every call: each returns kNoError or the failure,
+// classified, with the platform's own error number beside it, and keeps nothing between calls but what the Port it is
 // given holds.  A port whose handle names no port this backend opened
 // (kNullPort, kInvalidPort, on POSIX a standard stream) makes the call fail
 // and touch nothing.
-#ifndef ZORBIKDF_LINK_SERIAL_OS_H
-#define ZORBIKDF_LINK_SERIAL_OS_H
+#ifndef ZORBIKDF_OS_SERIAL_OS_H
+#define ZORBIKDF_OS_SERIAL_OS_H
 
 #include <cstddef>
 #include <cstdint>
 
-#include "link/comm_types.h"
-#include "link/os_error.h"
+#include "os/comm_types.h"
+#include "os/os_error.h"
 
 namespace zdf {
 namespace serial_os {
@@ -69,7 +69,7 @@ OsError ClearErrors(const Port& port, std::uint32_t* errorMask);
 // Waits, bounded, until the output queue has been sent.
 OsError Flush(const Port& port);
 
-// Clears the port's line errors, as every read always has, then reads what
+// Clears the port's line errors (legacy behaviour, kept), then reads what
 // the port holds, at most max bytes: when it holds nothing, one byte within
 // the read time-outs last set on the port.  kNoError with *received 0 means
 // the time-out ran out.

@@ -17,8 +17,8 @@
 #include <climits>
 #include <cstring>
 
-#include "link/serial_os.h"
-#include "link/unix_io.h"
+#include "os/serial_os.h"
+#include "os/unix_io.h"
 
 namespace zdf {
 namespace serial_os {
@@ -134,7 +134,7 @@ bool BuildLine(const DeviceControlBlock& c, struct termios* t) {
 
 // Sets the line, and RTS low when the record wants no RTS control.
 OsError ApplyLine(int fd, const struct termios& t, const DeviceControlBlock& config) {
-  if (tcsetattr(fd, TCSANOW, &t) != 0) return errno;
+  if (tcsetattr(fd, TCSANOW, &t) != 0) return os::SystemError(errno);
   std::uint32_t rts = config.flags & dcb::kRtsControlMask;
   if (rts == 0) ModemLines(fd, TIOCM_RTS, false);
   return kNoError;
@@ -149,17 +149,17 @@ OsError Open(const char* device, Port* port) {
   do {
     fd = open(device, O_RDWR | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
   } while (fd < 0 && errno == EINTR);
-  if (fd < 0) return errno;
+  if (fd < 0) return os::SystemError(errno);
   fd = unix_io::KeepOffStandardStreams(fd);
-  if (fd < 0) return errno;
+  if (fd < 0) return os::SystemError(errno);
   if (!isatty(fd)) {
     close(fd);
-    return ENOTTY;
+    return os::SystemError(ENOTTY);
   }
   if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
     int saved = errno == EWOULDBLOCK ? EBUSY : errno;
     close(fd);
-    return saved;
+    return os::SystemError(saved);
   }
   ioctl(fd, TIOCEXCL);
   port->handle = fd;
@@ -168,22 +168,22 @@ OsError Open(const char* device, Port* port) {
 
 OsError Close(const Port& port) {
   int fd = FdOf(port);
-  if (fd < 0) return EBADF;
+  if (fd < 0) return os::SystemError(EBADF);
   ioctl(fd, TIOCNXCL);
   flock(fd, LOCK_UN);
   // Never retried: after EINTR the descriptor is already gone on Linux.
-  if (close(fd) != 0) return errno;
+  if (close(fd) != 0) return os::SystemError(errno);
   return kNoError;
 }
 
 OsError GetTimeouts(const Port& port, SerialTimeouts* out) {
-  if (FdOf(port) < 0) return EBADF;
+  if (FdOf(port) < 0) return os::SystemError(EBADF);
   *out = port.timeouts;
   return kNoError;
 }
 
 OsError SetTimeouts(Port& port, const SerialTimeouts& timeouts) {
-  if (FdOf(port) < 0) return EBADF;
+  if (FdOf(port) < 0) return os::SystemError(EBADF);
   port.timeouts = timeouts;
   return kNoError;
 }
@@ -192,9 +192,9 @@ OsError RestoreTimeouts(Port& port, const SerialTimeouts& timeouts) { return Set
 
 OsError GetState(const Port& port, DeviceControlBlock* out, LineSnapshot* snapshot) {
   int fd = FdOf(port);
-  if (fd < 0) return EBADF;
+  if (fd < 0) return os::SystemError(EBADF);
   struct termios t;
-  if (tcgetattr(fd, &t) != 0) return errno;
+  if (tcgetattr(fd, &t) != 0) return os::SystemError(errno);
   DescribeLine(t, out);
   std::memcpy(snapshot->system, &t, sizeof t);
   snapshot->taken = true;
@@ -203,16 +203,16 @@ OsError GetState(const Port& port, DeviceControlBlock* out, LineSnapshot* snapsh
 
 OsError SetState(const Port& port, const DeviceControlBlock& config) {
   int fd = FdOf(port);
-  if (fd < 0) return EBADF;
+  if (fd < 0) return os::SystemError(EBADF);
   struct termios t;
-  if (tcgetattr(fd, &t) != 0) return errno;
-  if (!BuildLine(config, &t)) return EINVAL;
+  if (tcgetattr(fd, &t) != 0) return os::SystemError(errno);
+  if (!BuildLine(config, &t)) return os::SystemError(EINVAL);
   return ApplyLine(fd, t, config);
 }
 
 OsError RestoreState(const Port& port, const DeviceControlBlock& config, const LineSnapshot& snapshot) {
   int fd = FdOf(port);
-  if (fd < 0) return EBADF;
+  if (fd < 0) return os::SystemError(EBADF);
   if (!snapshot.taken) return SetState(port, config);
   struct termios t;
   std::memcpy(&t, snapshot.system, sizeof t);
@@ -221,57 +221,57 @@ OsError RestoreState(const Port& port, const DeviceControlBlock& config, const L
 
 OsError SetupQueues(const Port& port, std::uint32_t, std::uint32_t) {
   // The kernel sizes a tty's queues itself.
-  if (FdOf(port) < 0) return EBADF;
+  if (FdOf(port) < 0) return os::SystemError(EBADF);
   return kNoError;
 }
 
 OsError Purge(const Port& port, std::uint32_t purgeMask) {
   int fd = FdOf(port);
-  if (fd < 0) return EBADF;
+  if (fd < 0) return os::SystemError(EBADF);
   bool input = (purgeMask & purge::kRxClear) != 0;
   bool output = (purgeMask & purge::kTxClear) != 0;
   if (!input && !output) return kNoError;
   int queue = input && output ? TCIOFLUSH : (input ? TCIFLUSH : TCOFLUSH);
-  if (tcflush(fd, queue) != 0) return errno;
+  if (tcflush(fd, queue) != 0) return os::SystemError(errno);
   return kNoError;
 }
 
 OsError Escape(const Port& port, ModemLine function) {
   int fd = FdOf(port);
-  if (fd < 0) return EBADF;
+  if (fd < 0) return os::SystemError(EBADF);
   int dtr = TIOCM_DTR;
-  if (ioctl(fd, function == ModemLine::kRaiseDtr ? TIOCMBIS : TIOCMBIC, &dtr) != 0) return errno;
+  if (ioctl(fd, function == ModemLine::kRaiseDtr ? TIOCMBIS : TIOCMBIC, &dtr) != 0) return os::SystemError(errno);
   return kNoError;
 }
 
 OsError ClearErrors(const Port& port, std::uint32_t* errorMask) {
   // termios reports line errors in the data stream (or not at all), never as
   // a sticky mask, so there is nothing to clear.
-  if (FdOf(port) < 0) return EBADF;
+  if (FdOf(port) < 0) return os::SystemError(EBADF);
   *errorMask = 0;
   return kNoError;
 }
 
 OsError Flush(const Port& port) {
   int fd = FdOf(port);
-  if (fd < 0) return EBADF;
+  if (fd < 0) return os::SystemError(EBADF);
   // tcdrain could wait for ever on a line held by XOFF: wait as long as the
   // write time-out would allow for what is queued, then give up.
   int queued = 0;
-  if (ioctl(fd, TIOCOUTQ, &queued) != 0) return errno;
+  if (ioctl(fd, TIOCOUTQ, &queued) != 0) return os::SystemError(errno);
   std::uint64_t deadline = NowMs() + 8u * static_cast<std::uint64_t>(queued > 0 ? queued : 0) + 4u;
   while (queued > 0) {
-    if (NowMs() >= deadline) return ETIMEDOUT;
+    if (NowMs() >= deadline) return os::SystemError(ETIMEDOUT);
     struct timespec pause = {0, 2000000};
     nanosleep(&pause, nullptr);
-    if (ioctl(fd, TIOCOUTQ, &queued) != 0) return errno;
+    if (ioctl(fd, TIOCOUTQ, &queued) != 0) return os::SystemError(errno);
   }
   return kNoError;
 }
 
 OsError ReadSome(const Port& port, std::uint8_t* buffer, std::uint32_t max, std::uint32_t* received) {
   int fd = FdOf(port);
-  if (fd < 0) return EBADF;
+  if (fd < 0) return os::SystemError(EBADF);
   *received = 0;
   // A raw line with VMIN 0 and a non-blocking descriptor: a read takes what
   // has arrived and never waits; poll does the waiting.
@@ -285,20 +285,20 @@ OsError ReadSome(const Port& port, std::uint8_t* buffer, std::uint32_t max, std:
       return kNoError;
     }
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK) return errno;
+    if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK) return os::SystemError(errno);
     // A raw line with VMIN 0 reads 0 when nothing is there; after a poll that
     // reported a hang-up, it means the other end is gone.
-    if (n == 0 && (revents & POLLHUP) != 0) return EIO;
+    if (n == 0 && (revents & POLLHUP) != 0) return os::SystemError(EIO);
     int ready = unix_io::PollUntil(fd, POLLIN, deadline, &revents);
     if (ready == 0) return kNoError;
-    if (ready < 0) return errno;
-    if ((revents & POLLIN) == 0 && (revents & (POLLERR | POLLHUP | POLLNVAL)) != 0) return EIO;
+    if (ready < 0) return os::SystemError(errno);
+    if ((revents & POLLIN) == 0 && (revents & (POLLERR | POLLHUP | POLLNVAL)) != 0) return os::SystemError(EIO);
   }
 }
 
 OsError Write(const Port& port, const void* data, std::uint32_t count, std::uint32_t* written) {
   int fd = FdOf(port);
-  if (fd < 0) return EBADF;
+  if (fd < 0) return os::SystemError(EBADF);
   *written = 0;
   const std::uint8_t* bytes = static_cast<const std::uint8_t*>(data);
   std::uint64_t deadline = NowMs() +
@@ -311,12 +311,12 @@ OsError Write(const Port& port, const void* data, std::uint32_t count, std::uint
       continue;
     }
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK) return errno;
+    if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK) return os::SystemError(errno);
     short revents = 0;
     int ready = unix_io::PollUntil(fd, POLLOUT, deadline, &revents);
     if (ready == 0) return kNoError;  // the time-out ends the block, as on Win32
-    if (ready < 0) return errno;
-    if ((revents & POLLOUT) == 0) return EIO;
+    if (ready < 0) return os::SystemError(errno);
+    if ((revents & POLLOUT) == 0) return os::SystemError(EIO);
   }
   return kNoError;
 }

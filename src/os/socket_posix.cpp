@@ -16,8 +16,8 @@
 #include <climits>
 #include <cstring>
 
-#include "link/socket_os.h"
-#include "link/unix_io.h"
+#include "os/socket_os.h"
+#include "os/unix_io.h"
 
 namespace zdf {
 namespace socket_os {
@@ -35,11 +35,11 @@ int FdOf(SocketHandle socket) {
 OsError WaitFor(SocketHandle socket, short events, std::uint32_t waitMs, bool* ready) {
   *ready = false;
   int fd = FdOf(socket);
-  if (fd < 0) return ENOTSOCK;
+  if (fd < 0) return os::SystemError(ENOTSOCK);
   short revents = 0;
   int n = unix_io::PollUntil(fd, events, unix_io::NowMs() + waitMs, &revents);
-  if (n < 0) return errno;
-  if (n > 0 && (revents & POLLNVAL) != 0) return EBADF;
+  if (n < 0) return os::SystemError(errno);
+  if (n > 0 && (revents & POLLNVAL) != 0) return os::SystemError(EBADF);
   // As select does, an error or a hang-up counts as ready: the read or send
   // that follows reports it.
   *ready = n > 0;
@@ -63,10 +63,10 @@ OsError Resolve(const char* host, std::uint32_t* addressNetworkOrder) {
   char buffer[2048];
   int lookupError = 0;
   if (gethostbyname_r(host, &entry, buffer, sizeof buffer, &found, &lookupError) != 0 || found == nullptr) {
-    return EHOSTUNREACH;
+    return os::SystemError(EHOSTUNREACH);
   }
   if (found->h_addrtype != AF_INET || found->h_length != 4 || found->h_addr_list[0] == nullptr) {
-    return EAFNOSUPPORT;
+    return os::SystemError(EAFNOSUPPORT);
   }
   std::memcpy(addressNetworkOrder, found->h_addr_list[0], 4);
   return kNoError;
@@ -77,16 +77,16 @@ std::uint16_t PortToNetwork(std::uint16_t port) { return htons(port); }
 OsError Open(SocketHandle* out) {
   *out = kInvalidSocket;
   int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  if (fd < 0) return errno;
+  if (fd < 0) return os::SystemError(errno);
   fd = unix_io::KeepOffStandardStreams(fd);
-  if (fd < 0) return errno;
+  if (fd < 0) return os::SystemError(errno);
   *out = fd;
   return kNoError;
 }
 
 OsError Connect(SocketHandle socket, const Ipv4Address& address, std::uint32_t waitMs) {
   int fd = FdOf(socket);
-  if (fd < 0) return ENOTSOCK;
+  if (fd < 0) return os::SystemError(ENOTSOCK);
   struct sockaddr_in to;
   std::memset(&to, 0, sizeof to);
   to.sin_family = AF_INET;
@@ -94,30 +94,30 @@ OsError Connect(SocketHandle socket, const Ipv4Address& address, std::uint32_t w
   to.sin_addr.s_addr = address.addressNetworkOrder;
   if (connect(fd, reinterpret_cast<const struct sockaddr*>(&to), sizeof to) == 0) return kNoError;
   // An interrupted connect goes on by itself, as one in progress does.
-  if (errno != EINPROGRESS && errno != EINTR) return errno;
+  if (errno != EINPROGRESS && errno != EINTR) return os::SystemError(errno);
   short revents = 0;
   int ready = unix_io::PollUntil(fd, POLLOUT, unix_io::NowMs() + waitMs, &revents);
-  if (ready == 0) return ETIMEDOUT;
-  if (ready < 0) return errno;
+  if (ready == 0) return os::SystemError(ETIMEDOUT);
+  if (ready < 0) return os::SystemError(errno);
   int error = 0;
   socklen_t length = sizeof error;
-  if (getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &length) != 0) return errno;
-  return error;
+  if (getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &length) != 0) return os::SystemError(errno);
+  return os::SystemError(error);
 }
 
 OsError SetNoDelay(SocketHandle socket) {
   int fd = FdOf(socket);
-  if (fd < 0) return ENOTSOCK;
+  if (fd < 0) return os::SystemError(ENOTSOCK);
   int on = 1;
-  if (setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on) != 0) return errno;
+  if (setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on) != 0) return os::SystemError(errno);
   return kNoError;
 }
 
 OsError SetNonBlocking(SocketHandle socket) {
   int fd = FdOf(socket);
-  if (fd < 0) return ENOTSOCK;
+  if (fd < 0) return os::SystemError(ENOTSOCK);
   int flags = fcntl(fd, F_GETFL);
-  if (flags < 0 || fcntl(fd, F_SETFL, flags | O_NONBLOCK) != 0) return errno;
+  if (flags < 0 || fcntl(fd, F_SETFL, flags | O_NONBLOCK) != 0) return os::SystemError(errno);
   return kNoError;
 }
 
@@ -138,7 +138,7 @@ OsError WaitWritable(SocketHandle socket, std::uint32_t waitMs, bool* ready) {
 OsError Receive(SocketHandle socket, void* buffer, std::size_t size, std::size_t* received) {
   *received = 0;
   int fd = FdOf(socket);
-  if (fd < 0) return ENOTSOCK;
+  if (fd < 0) return os::SystemError(ENOTSOCK);
   for (;;) {
     // MSG_DONTWAIT as well, so that even a socket the system kept blocking
     // never waits here.
@@ -148,14 +148,14 @@ OsError Receive(SocketHandle socket, void* buffer, std::size_t size, std::size_t
       return kNoError;
     }
     if (errno == EINTR) continue;
-    return errno == EAGAIN ? EWOULDBLOCK : errno;
+    return os::SystemError(errno == EAGAIN ? EWOULDBLOCK : errno);
   }
 }
 
 OsError Send(SocketHandle socket, const void* data, std::size_t count, std::size_t* sent) {
   *sent = 0;
   int fd = FdOf(socket);
-  if (fd < 0) return ENOTSOCK;
+  if (fd < 0) return os::SystemError(ENOTSOCK);
   for (;;) {
     ssize_t n = send(fd, data, count, MSG_NOSIGNAL | MSG_DONTWAIT);
     if (n >= 0) {
@@ -163,21 +163,11 @@ OsError Send(SocketHandle socket, const void* data, std::size_t count, std::size
       return kNoError;
     }
     if (errno == EINTR) continue;
-    return errno == EAGAIN ? EWOULDBLOCK : errno;
+    return os::SystemError(errno == EAGAIN ? EWOULDBLOCK : errno);
   }
 }
 
-OsError WouldBlock() { return EWOULDBLOCK; }
-
-OsError NotASocket() { return ENOTSOCK; }
-
-OsError ConnectionRefused() { return ECONNREFUSED; }
-
-OsError TimedOut() { return ETIMEDOUT; }
-
-bool ConnectionGone(OsError error) {
-  return error == ECONNRESET || error == ENOTCONN || error == EPIPE || error == ECONNABORTED;
-}
+OsError NotASocket() { return os::SystemError(ENOTSOCK); }
 
 }  // namespace socket_os
 }  // namespace zdf

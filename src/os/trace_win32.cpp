@@ -1,6 +1,6 @@
 #include <windows.h>
 
-#include "link/trace_os.h"
+#include "os/trace_os.h"
 
 namespace zdf {
 namespace trace_os {

@@ -5,17 +5,18 @@
 // Contract common to every call that takes a socket: kNoSocket,
 // kInvalidSocket, and on POSIX the standard descriptors 0 to 2, are never
 // handed to the system; such a call fails with NotASocket() and touches
-// nothing.  Every call that can fail returns kNoError or the platform's
-// socket error number (errno values on POSIX) and keeps nothing between
+// nothing.  Every call that can fail returns kNoError or the failure,
+// classified (kWouldBlock, kConnectionGone, kRefused, kTimedOut, ...) with
+// the platform's socket error number beside it, and keeps nothing between
 // calls.
-#ifndef ZORBIKDF_LINK_SOCKET_OS_H
-#define ZORBIKDF_LINK_SOCKET_OS_H
+#ifndef ZORBIKDF_OS_SOCKET_OS_H
+#define ZORBIKDF_OS_SOCKET_OS_H
 
 #include <cstddef>
 #include <cstdint>
 
-#include "link/comm_types.h"
-#include "link/os_error.h"
+#include "os/comm_types.h"
+#include "os/os_error.h"
 
 namespace zdf {
 namespace socket_os {
@@ -43,7 +44,7 @@ std::uint16_t PortToNetwork(std::uint16_t port);
 OsError Open(SocketHandle* out);
 OsError SetNonBlocking(SocketHandle socket);
 // Connects a non-blocking socket, waiting at most waitMs for the connection
-// to be made; TimedOut() when it was not made in time (the attempt may then
+// to be made; kTimedOut when it was not made in time (the attempt may then
 // still be under way: such a socket is only good for closing).
 OsError Connect(SocketHandle socket, const Ipv4Address& address, std::uint32_t waitMs);
 // Sends every block as soon as it is written (no Nagle delay).
@@ -57,20 +58,14 @@ OsError WaitReadable(SocketHandle socket, std::uint32_t waitMs, bool* ready);
 OsError WaitWritable(SocketHandle socket, std::uint32_t waitMs, bool* ready);
 
 // Reads what is there without blocking.  *received 0 means the peer closed
-// the connection; WouldBlock() is returned when nothing is waiting.
+// the connection; kWouldBlock is returned when nothing is waiting.
 OsError Receive(SocketHandle socket, void* buffer, std::size_t size, std::size_t* received);
 // Sends what the connection takes without blocking.  Never raises a signal.
 OsError Send(SocketHandle socket, const void* data, std::size_t count, std::size_t* sent);
 
-// The error numbers of "nothing waiting" (WSAEWOULDBLOCK, EWOULDBLOCK), "not
-// a socket" (WSAENOTSOCK, ENOTSOCK), "connection refused" and "timed out".
-OsError WouldBlock();
+// The failure of a call handed no socket (WSAENOTSOCK, ENOTSOCK), for a
+// channel that finds it holds none.
 OsError NotASocket();
-OsError ConnectionRefused();
-OsError TimedOut();
-// Whether error says the connection is gone (reset, aborted, not or no
-// longer connected), so that only a new one can carry data.
-bool ConnectionGone(OsError error);
 
 }  // namespace socket_os
 }  // namespace zdf

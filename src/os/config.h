@@ -2,8 +2,8 @@
 // One backend per system: the private-profile functions on Windows, a small
 // reader of the same file format elsewhere.  A missing, unreadable or
 // malformed file gives the defaults.
-#ifndef ZORBIKDF_LINK_CONFIG_H
-#define ZORBIKDF_LINK_CONFIG_H
+#ifndef ZORBIKDF_OS_CONFIG_H
+#define ZORBIKDF_OS_CONFIG_H
 
 #include <cstddef>
 

@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "core/memory_probe.h"
+#include "os/memory_probe.h"
 
 namespace zdf {
 

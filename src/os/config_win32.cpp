@@ -3,7 +3,7 @@
 // directory).
 #include <windows.h>
 
-#include "link/config.h"
+#include "os/config.h"
 
 namespace zdf {
 namespace config {

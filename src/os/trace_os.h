@@ -2,8 +2,8 @@
 // is only ever appended to.  One backend per system (trace_posix.cpp,
 // trace_win32.cpp).  Neither changes the application's errno or last-error
 // value.
-#ifndef ZORBIKDF_LINK_TRACE_OS_H
-#define ZORBIKDF_LINK_TRACE_OS_H
+#ifndef ZORBIKDF_OS_TRACE_OS_H
+#define ZORBIKDF_OS_TRACE_OS_H
 
 #include <cstddef>
 #include <cstdint>

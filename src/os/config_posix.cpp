@@ -13,8 +13,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "link/config.h"
-#include "link/config_ini.h"
+#include "os/config.h"
+#include "os/config_ini.h"
 
 namespace zdf {
 namespace config {
