@@ -2,15 +2,27 @@
 
 #include <cstdio>
 
-#include "link/config.h"
+#include "os/config.h"
+#include "os/serial_device.h"
 
 namespace zdf {
-
 namespace {
 
 // Every key an open of a port may need, read in one go: the remote ones
 // first, in their own order.
 enum PortKey : std::size_t { kRemoteKey = kRemoteKeyCount, kDeviceKey, kTraceFileKey, kPortKeyCount };
+
+// The device of COMn: the key "Device" of its section where the system needs
+// one named, else the system's own name for COMn.
+void ReadSerialDevice(const config::Key& device, int portNumber, char* out, std::size_t size) {
+  char fallback[kDeviceSize];
+  os::DefaultSerialDevice(portNumber, fallback, sizeof fallback);
+  if (os::kConfigurationNamesSerialDevice) {
+    config::TextOf(device, fallback, out, size);
+  } else {
+    std::snprintf(out, size, "%s", fallback);
+  }
+}
 
 }  // namespace
 

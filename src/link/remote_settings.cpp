@@ -1,6 +1,6 @@
 #include "link/remote_settings.h"
 
-#include <cstring>
+#include "os/config.h"
 
 namespace zdf {
 

@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "link/config.h"
+#include "os/config.h"
 
 namespace zdf {
 

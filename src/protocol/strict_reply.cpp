@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "protocol/frame.h"
+#include "protocol/printer_year.h"
 
 namespace zdf {
 namespace strict {
@@ -145,11 +146,11 @@ class Cursor {
   std::size_t at_ = 0;
 };
 
-// The two-digit year stands for 1950 to 2049; in that span every fourth
-// year is a leap year, 2000 included.
 int DaysInMonth(int year2, int month) {
   static const int kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  return month == 2 && year2 % 4 == 0 ? 29 : kDays[month - 1];
+  const int year = FullYear(year2);
+  const bool leap = year % 4 == 0 && (year % 100 != 0 || year % 400 == 0);
+  return month == 2 && leap ? 29 : kDays[month - 1];
 }
 
 bool AllPrintable(const Body& text, const char* what, Problem* problem) {
