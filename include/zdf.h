@@ -483,6 +483,7 @@ ZDF_API int zdf_raw(zdf_printer* printer, const char* payload, unsigned char* re
 #define ZDF_WIDTH_STORED_HEADER 250    /* zdf_set_header */
 #define ZDF_WIDTH_DISPLAY_TEXT 248
 #define ZDF_WIDTH_NIP 13
+#define ZDF_WIDTH_RAW_PAYLOAD 256     /* zdf_raw */
 
 /* What a text field takes besides printable characters: nothing (a name, a
  * code, one line), CR and LF (the stored header), or every control character

@@ -8,6 +8,7 @@
 #include "handle/receipt_arguments.h"
 #include "handle/receipt_check.h"
 #include "protocol/field_widths.h"
+#include "protocol/frame.h"
 #include "zdf.h"
 
 namespace {
@@ -55,6 +56,7 @@ TEST(PublishedWidths, AreTheCommandsOwn) {
       {"ZDF_WIDTH_STORED_HEADER", ZDF_WIDTH_STORED_HEADER, field::kHeaderText},
       {"ZDF_WIDTH_DISPLAY_TEXT", ZDF_WIDTH_DISPLAY_TEXT, field::kDisplayText},
       {"ZDF_WIDTH_NIP", ZDF_WIDTH_NIP, field::kNip},
+      {"ZDF_WIDTH_RAW_PAYLOAD", ZDF_WIDTH_RAW_PAYLOAD, zdf::kMaxPayload},
   };
   for (const auto& w : widths) EXPECT_EQ(w.published, w.core) << w.name;
 }
