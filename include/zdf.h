@@ -452,6 +452,7 @@ ZDF_API int zdf_raw(zdf_printer* printer, const char* payload, unsigned char* re
 #define ZDF_MAX_ITEMS 255              /* the items of one receipt */
 #define ZDF_MAX_CLOSING_LINES 3        /* zdf_closing.extra_lines */
 #define ZDF_MAX_EXTENDED_LINES 5       /* zdf_extended_end.lines */
+#define ZDF_MAX_TAX_RATES 7            /* the rates A to G */
 #define ZDF_WIDTH_HEADER_LINE 40
 #define ZDF_WIDTH_ITEM_NAME 40
 #define ZDF_WIDTH_ITEM_QUANTITY 16

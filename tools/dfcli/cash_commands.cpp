@@ -46,8 +46,8 @@ void AddCashierCommand(CLI::App* cashier, CommandTable& table, const char* name,
   };
   auto args = std::make_shared<Args>();
   CLI::App* sub = cashier->add_subcommand(name, help);
-  sub->add_option("NAME", args->cashier, "the cashier, at most 32 characters")->required();
-  sub->add_option("--code", args->code, "the cashier's code, at most 8 characters");
+  sub->add_option("NAME", args->cashier, "the cashier, at most " + std::to_string(ZDF_WIDTH_CASHIER) + " characters")->required();
+  sub->add_option("--code", args->code, "the cashier's code, at most " + std::to_string(ZDF_WIDTH_CASHIER_CODE) + " characters");
   AddNumberOption(sub, &args->number);
   std::string command = std::string("cashier ") + name;
   table.Add(sub, command, [args, call, done, command] {

@@ -95,8 +95,8 @@ void AddShift(CLI::App* report, CommandTable& table) {
   };
   auto args = std::make_shared<Args>();
   CLI::App* shift = report->add_subcommand("shift", "a cashier's shift report");
-  shift->add_option("SHIFT", args->shift, "the shift, at most 8 characters")->required();
-  shift->add_option("CASHIER", args->cashier, "the cashier, at most 32 characters")->required();
+  shift->add_option("SHIFT", args->shift, "the shift, at most " + std::to_string(ZDF_WIDTH_SHIFT) + " characters")->required();
+  shift->add_option("CASHIER", args->cashier, "the cashier, at most " + std::to_string(ZDF_WIDTH_CASHIER) + " characters")->required();
   AddNumberOption(shift, &args->number);
   table.Add(shift, "report shift", [args] {
     CheckField("SHIFT", args->shift, ZDF_WIDTH_SHIFT);

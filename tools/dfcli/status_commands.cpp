@@ -46,7 +46,7 @@ void ReportFiscalStatus(Session& s) {
   for (int i = 0; i < 8; ++i) fields[kFieldNames[i]] = f.fields[i];
   nlohmann::json rates = nlohmann::json::array(), totals = nlohmann::json::array();
   std::string ratesLine, totalsLine;
-  for (unsigned i = 0; i < f.rate_count && i < 7; ++i) {
+  for (unsigned i = 0; i < f.rate_count && i < ZDF_MAX_TAX_RATES; ++i) {
     std::string letter(1, static_cast<char>('A' + i));
     rates.push_back({{"rate", letter}, {"percent", FormatPercent(f.rates[i])}});
     totals.push_back({{"rate", letter}, {"total", FormatZloty(f.totals[i])}});
