@@ -20,7 +20,11 @@ void Shown(const std::uint8_t* bytes, std::int32_t count, char* out, std::size_t
 
 std::uint32_t CallDeadline(const zdf_printer* printer) {
   if (printer->deadlineMs != 0) return printer->deadlineMs;
-  return kDeadlineInReadTimeouts * printer->core.GetLink().ReadTimeoutMs();
+  // Four long read time-outs would not fit 32 bits: the longest deadline
+  // there is stands in for them.
+  const std::uint64_t fourReads =
+      static_cast<std::uint64_t>(kDeadlineInReadTimeouts) * printer->core.GetLink().ReadTimeoutMs();
+  return fourReads > kLongestDeadlineMs ? kLongestDeadlineMs : static_cast<std::uint32_t>(fourReads);
 }
 
 int ReadReply(zdf_printer* printer, const char* what, strict::CheckSum sum, Reply* reply) {
@@ -34,6 +38,10 @@ int ReadReply(zdf_printer* printer, const char* what, strict::CheckSum sum, Repl
     Shown(reply->bytes, reply->count, shown, sizeof shown);
     printer->message.Append(" (after %d bytes: %s)", static_cast<int>(reply->count), shown);
     return code;
+  }
+  if (read == TimedRead::kDeadline && reply->count == 0) {
+    return Fail(printer, ZDF_E_NO_REPLY, "%s: no answer to %s within the call's deadline of %u ms", Place(printer),
+                what, static_cast<unsigned>(deadline));
   }
   if (read == TimedRead::kDeadline) {
     char shown[256];
