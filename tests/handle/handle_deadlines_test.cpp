@@ -72,8 +72,8 @@ TEST(Deadlines, EachCallReturnsWithinItsBound) {
       {"silent, deadline below the read time-out", 1000, 400, 0, 400},
       {"silent, deadline above the read time-out", 200, 1000, 0, 200},
       {"silent, default deadline", 150, 0, 0, 150},
-      {"dripping within the read time-out, deadline of two", 1000, 2000, 950, 2000},
-      {"dripping within the read time-out, default deadline", 150, 0, 140, 600},
+      {"dripping within the read time-out, deadline of two", 1000, 2000, 850, 2000},
+      {"dripping within the read time-out, default deadline", 400, 0, 250, 1600},
       {"dripping, deadline below the read time-out", 1000, 300, 100, 300},
   };
   for (const Case& c : cases) {
@@ -113,19 +113,19 @@ TEST(Deadlines, LongReadTimeoutsGiveALongDeadlineNotAWrappedOne) {
 }
 
 TEST(Deadlines, AnOpenMeetingADrippingStatusGivesUpAtItsDeadline) {
-  // 140 ms a byte against a 150 ms read time-out: the whole status reply
-  // would take some 14 s.
+  // 250 ms a byte against a 400 ms read time-out: the whole status reply
+  // would take some 25 s.
   zdf_test::PtyPrinter peer;
   const std::size_t openRequest = 1 + Framed("0$e").size() + zdf_test::kStatusQueryFrame.size();
-  Drip drip(peer, openRequest, zdf_test::kStatusReply, 140);
+  Drip drip(peer, openRequest, zdf_test::kStatusReply, 250);
   zdf_printer* printer = nullptr;
   const Clock::time_point start = Clock::now();
-  EXPECT_EQ(zdf_open_serial(peer.SlavePath().c_str(), 150, 0, &printer), ZDF_E_NO_REPLY);
+  EXPECT_EQ(zdf_open_serial(peer.SlavePath().c_str(), 400, 0, &printer), ZDF_E_NO_REPLY);
   EXPECT_EQ(printer, nullptr);
   // The quiet wait before the query, then four read time-outs.
-  EXPECT_LE(MsSince(start), 50 + 600 + kMarginMs);
+  EXPECT_LE(MsSince(start), 50 + 1600 + kMarginMs);
   const std::string message = zdf_error_message(nullptr);
-  EXPECT_NE(message.find("did not end within 600 ms"), std::string::npos) << message;
+  EXPECT_NE(message.find("did not end within 1600 ms"), std::string::npos) << message;
 }
 
 }  // namespace
