@@ -75,8 +75,12 @@ int ErrorNumber(zdf_printer* printer, int* number) {
 }
 
 int Verdict(zdf_printer* printer, const char* what) {
+  // Named for a message only: a verdict that comes formats nothing.
   char enquiry[96];
-  std::snprintf(enquiry, sizeof enquiry, "ENQ after %s", what);
+  auto named = [&enquiry, what] {
+    std::snprintf(enquiry, sizeof enquiry, "ENQ after %s", what);
+    return enquiry;
+  };
   // The command just went out over this connection; a verdict that comes
   // over another one (the link reconnected to write the ENQ) is the verdict
   // on nothing the printer got whole, and says nothing about this command.
@@ -88,11 +92,11 @@ int Verdict(zdf_printer* printer, const char* what) {
     return Fail(printer, ZDF_E_NO_REPLY, "%s: the connection was lost after %s and made anew; its verdict is unknown",
                 Place(printer), what);
   }
-  if (!enquired) return LinkFailure(printer, enquiry);
+  if (!enquired) return LinkFailure(printer, named());
   strict::Problem problem{};
   std::uint8_t nibble = 0;
   if (!strict::StatusNibble(status, &nibble, &problem)) {
-    return Fail(printer, ZDF_E_MALFORMED_REPLY, "%s: malformed answer to %s: %s", Place(printer), enquiry,
+    return Fail(printer, ZDF_E_MALFORMED_REPLY, "%s: malformed answer to %s: %s", Place(printer), named(),
                 problem.text);
   }
   constexpr std::uint8_t kExecuted = 0x04;

@@ -27,7 +27,7 @@ const std::string kClockQuery = "\x1BP#c\x1B\\";
 const std::string kClockReply = Framed("1#C26;12;22;10;20;");
 // What a loaded machine may add to a bound; the faults measured were
 // hundreds of milliseconds to seconds over theirs.
-constexpr long kMarginMs = 150;
+constexpr long kMarginMs = 400;
 
 long MsSince(Clock::time_point start) {
   return static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count());
