@@ -57,9 +57,16 @@ for link in libzorbikdf.so libzorbikdf_journal.so pkgconfig/zorbikdf.pc pkgconfi
   expect_file libzorbikdf-dev "$libdir/$link"
 done
 # Manual pages compressed, as Debian keeps them.
-for page in "$source"/man/*.3; do expect_file libzorbikdf-dev "/usr/share/man/man3/${page##*/}.gz"; done
+for page in "$source"/man/*.[35]; do
+  expect_file libzorbikdf-dev "/usr/share/man/man${page##*.}/${page##*/}.gz"
+done
+# A page under each function's own name, as man finds it.
+for function in $(grep -ohE '^ZDF_API [^(]*\bzdf_[a-z0-9_]+\(' "$source/include/zdf.h" "$source/include/zdf_journal.h" |
+                  grep -oE 'zdf_[a-z0-9_]+'); do
+  expect_file libzorbikdf-dev "/usr/share/man/man3/$function.3.gz"
+done
 for page in "$source"/man/*.1; do expect_file zorbikdf-tools "/usr/share/man/man1/${page##*/}.gz"; done
-expect_only libzorbikdf-dev "^(/usr/include/|$libdir/libzorbikdf(_journal)?\.so\$|$libdir/pkgconfig/|$libdir/cmake/zorbikdf/|/usr/share/man/man3/.*\.gz\$|$docs\$)"
+expect_only libzorbikdf-dev "^(/usr/include/|$libdir/libzorbikdf(_journal)?\.so\$|$libdir/pkgconfig/|$libdir/cmake/zorbikdf/|/usr/share/man/man[35]/.*\.gz\$|$docs\$)"
 expect_file zorbikdf-tools /usr/bin/dfsim
 expect_file zorbikdf-tools /usr/bin/dfcli
 expect_only zorbikdf-tools "^(/usr/bin/|/usr/share/man/man1/.*\.gz\$|$docs\$)"

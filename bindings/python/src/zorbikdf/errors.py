@@ -13,6 +13,7 @@ import enum
 from dataclasses import dataclass, field
 from typing import Callable, Dict, Optional, Type
 
+from ._messages import in_python_terms
 from .receipt import Outcome, Step
 
 
@@ -42,6 +43,7 @@ class Result(enum.IntEnum):
     KEY_CONFLICT = -21
     JOURNAL = -22
     NO_SUCH_KEY = -23
+    UNRECORDED = -24
 
 
 class Error(Exception):
@@ -149,6 +151,12 @@ class InDoubtError(UnknownOutcomeError):
         self.key = key
 
 
+class UnrecordedError(InDoubtError):
+    """What was sent of the receipt under ``key`` happened (``result`` says
+    what: printed, perhaps), but the journal could not record it; the key
+    stays in doubt until it is resolved."""
+
+
 class KeyConflictError(ArgumentError):
     """The journal holds a different receipt under ``key``; nothing was
     sent."""
@@ -211,12 +219,17 @@ def known_code(code: int) -> "Result | int":
 
 def error_for(code: int, message: str, printer_error: int = 0, description: str = "", key: str = "") -> Error:
     """The exception for a failed call's code and message (``key``: the
-    journal key the call was about)."""
+    journal key the call was about).  A refused argument's message names the
+    Python attribute and its amounts in zloty."""
     result = known_code(code)
+    if result == Result.ARGUMENT:
+        message = in_python_terms(message)
     if result == Result.REFUSED:
         return RefusedError(message, printer_error, description)
     if result == Result.IN_DOUBT:
         return InDoubtError(message, result, key)
+    if result == Result.UNRECORDED:
+        return UnrecordedError(message, result, key)
     keyed = _KEYED.get(result)
     if keyed is not None:
         return keyed(message, key)
