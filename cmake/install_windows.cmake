@@ -2,7 +2,10 @@
 # libraries for MSVC, the .def files the DLLs export from, the README of the
 # zip and the licence.
 install(FILES ${PROJECT_BINARY_DIR}/ZORBIKDF.lib DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT development)
+# ZORBIKDF.dll's under its own name, as this architecture links it.
+install(FILES ${ZDF_LEGACY_DEF} DESTINATION ${CMAKE_INSTALL_LIBDIR} RENAME zorbikdf.def COMPONENT development)
 file(GLOB ZDF_DEF_FILES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/include/*.def)
+list(REMOVE_ITEM ZDF_DEF_FILES ${PROJECT_SOURCE_DIR}/include/zorbikdf.def)
 install(FILES ${ZDF_DEF_FILES} DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT development)
 
 # zdf.dll exports plain C names: its MSVC import library comes straight from

@@ -2,7 +2,8 @@
 #   POSIX:   cpack -G DEB  ->  libzorbikdf1, libzorbikdf-journal1 (where the
 #                              journal is built), libzorbikdf-dev, zorbikdf-tools,
 #                              python3-zorbikdf
-#   Windows: cpack -G ZIP  ->  zorbikdf-VERSION-win32.zip, the SDK zip
+#   Windows: cpack -G ZIP  ->  zorbikdf-VERSION-win32.zip or -win64.zip,
+#                              the SDK zip of the architecture built
 # Configure with -DCMAKE_INSTALL_PREFIX=/usr for the Debian packages, so that
 # the library lands in the multiarch directory (lib/x86_64-linux-gnu).
 set(CPACK_PACKAGE_NAME zorbikdf)
@@ -14,7 +15,7 @@ set(CPACK_PACKAGE_CHECKSUM SHA256)
 
 if(WIN32)
   set(CPACK_GENERATOR ZIP)
-  set(CPACK_PACKAGE_FILE_NAME zorbikdf-${PROJECT_VERSION}-win32)
+  set(CPACK_PACKAGE_FILE_NAME zorbikdf-${PROJECT_VERSION}-${ZDF_WIN_ZIP_SUFFIX})
   set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY ON)
   set(CPACK_ARCHIVE_COMPONENT_INSTALL OFF)
   include(CPack)

@@ -12,5 +12,5 @@ if [ "$want" != "$have" ]; then
   exit 1
 fi
 deps=$(dll_system_dependencies "$dll")
-base=$(i686-w64-mingw32-objdump -p "$dll" | awk '/Ordinal Base/ { print $NF }')
+base=$(x86_64-w64-mingw32-objdump -p "$dll" | awk '/Ordinal Base/ { print $NF }')
 echo "export table ok: $(printf '%s\n' "$have" | wc -l) exports, base $base; depends on: $deps"

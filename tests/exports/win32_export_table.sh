@@ -3,7 +3,7 @@
 
 # "ordinal name" per export, the ordinal with the table's base added.
 dll_exports() {
-  dump=$(i686-w64-mingw32-objdump -p "$1")
+  dump=$(x86_64-w64-mingw32-objdump -p "$1")
   base=$(printf '%s\n' "$dump" | awk '/Ordinal Base/ { print $NF }')
   printf '%s\n' "$dump" | awk -v base="$base" '
     /^\[Ordinal\/Name Pointer\] Table/ { names = 1; next }
@@ -13,7 +13,7 @@ dll_exports() {
 
 # Fails (exit 1) unless the DLL needs system DLLs only; prints them.
 dll_system_dependencies() {
-  deps=$(i686-w64-mingw32-objdump -p "$1" | awk '/DLL Name:/ { print tolower($3) }' | sort -u)
+  deps=$(x86_64-w64-mingw32-objdump -p "$1" | awk '/DLL Name:/ { print tolower($3) }' | sort -u)
   for dep in $deps; do
     case "$dep" in
       kernel32.dll|msvcrt.dll|ws2_32.dll|user32.dll|advapi32.dll) ;;

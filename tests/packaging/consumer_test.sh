@@ -1,5 +1,5 @@
 #!/bin/bash
-# The library built inside another project, as the README tells:
+# The library built inside another project, as docs/building.md tells:
 #   consumer_test.sh add_subdirectory|fetchcontent SOURCE DFSIM VERSION
 # The consumer project (tests/packaging/consumer) takes a copy of the source
 # tree, or an archive of it through FetchContent, builds its till program

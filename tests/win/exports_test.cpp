@@ -1,7 +1,7 @@
 // The Windows form as an application sees it: ZORBIKDF.dll loaded by name,
-// each export found by name and by ordinal at the same address, each removing
-// exactly its argument bytes from the stack, and each failing truthfully
-// while no link is open.
+// each export found by name and by ordinal at the same address, each (on
+// i686, where they are __stdcall) removing exactly its argument bytes from
+// the stack, and each failing truthfully while no link is open.
 #include <windows.h>
 
 #include <cstdint>
@@ -9,7 +9,7 @@
 #include <cstring>
 #include <string>
 
-extern "C" std::uint32_t zdf_call_measure(void* fn, const std::uint32_t* args, int count, std::uint32_t* removed);
+#include "export_call.h"
 
 namespace {
 
@@ -28,16 +28,17 @@ void Check(bool ok, const char* what, const char* name) {
 // Scratch the text exports may work on: zero-filled, so every text starts empty.
 char scratch[4][512];
 
-[[maybe_unused]] std::uint32_t Ptr(int i) {
-  return static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(scratch[i]));
-}
+[[maybe_unused]] std::uintptr_t Ptr(int i) { return reinterpret_cast<std::uintptr_t>(scratch[i]); }
+
+// The text helpers return the caller's pointer: every bit of it counts.
+constexpr std::uintptr_t kPointer = ~std::uintptr_t{0};
 
 struct Call {
   const char* name;
   int argc;
-  std::uint32_t args[36];
-  std::uint32_t expected;  // the result with no link open
-  std::uint32_t mask;      // bits of the result that carry meaning
+  std::uintptr_t args[kMaxExportArgs];
+  std::uintptr_t expected;  // the result with no link open
+  std::uintptr_t mask;      // bits of the result that carry meaning
 };
 
 // One call per export, with arguments that are safe without a link.  Port
@@ -61,9 +62,9 @@ const Call* Calls() {
       // Error descriptions
       {"DfErrorDescription", 3, {0, Ptr(1), Ptr(2)}, 1, 0xFFFFFFFF},
       // Polish text helpers
-      {"DfFillStr", 5, {Ptr(3), 8, 0, '.', '#'}, Ptr(3), 0xFFFFFFFF},
-      {"DfMaz2Win", 1, {Ptr(3)}, Ptr(3), 0xFFFFFFFF},
-      {"DfWin2Maz", 1, {Ptr(3)}, Ptr(3), 0xFFFFFFFF},
+      {"DfFillStr", 5, {Ptr(3), 8, 0, '.', '#'}, Ptr(3), kPointer},
+      {"DfMaz2Win", 1, {Ptr(3)}, Ptr(3), kPointer},
+      {"DfWin2Maz", 1, {Ptr(3)}, Ptr(3), kPointer},
       // Receipts
       {"DfTrsHdr", 5, {1, 3, Ptr(0), Ptr(1), Ptr(2)}, 0, 0xFFFFFFFF},
       {"DfTrsLnExt", 8, {1, 1, Ptr(0), Ptr(1), 'A', 350, 700, 50}, 0, 0xFFFFFFFF},
@@ -219,12 +220,12 @@ int main(int argc, char** argv) {
     Check(call != nullptr, "has a call in this test", name);
     if (call == nullptr || byName == nullptr) continue;
     Check(static_cast<unsigned>(call->argc) * 4 == argBytes, "test passes the listed argument count", name);
-    std::uint32_t removed = 0;
-    std::uint32_t result = zdf_call_measure(reinterpret_cast<void*>(byName), call->args, call->argc, &removed);
-    Check(removed == argBytes, "removes exactly its argument bytes", name);
+    ExportCall made = CallExport(reinterpret_cast<void*>(byName), call->args, call->argc);
+    if (kStdcall) Check(made.removed == argBytes, "removes exactly its argument bytes", name);
+    std::uintptr_t result = made.result;
     if ((result & call->mask) != call->expected) {
-      std::printf("  %s returned 0x%lX, expected 0x%lX\n", name, static_cast<unsigned long>(result),
-                  static_cast<unsigned long>(call->expected));
+      std::printf("  %s returned 0x%llX, expected 0x%llX\n", name, static_cast<unsigned long long>(result),
+                  static_cast<unsigned long long>(call->expected));
     }
     Check((result & call->mask) == call->expected, "result without a link", name);
   }

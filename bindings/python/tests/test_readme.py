@@ -1,4 +1,4 @@
-"""The README's Python examples run as written against dfsim, and type-check
+"""The package README's examples run as written against dfsim, and type-check
 strictly against the installed package (its py.typed marker included)."""
 
 from __future__ import annotations
@@ -16,12 +16,10 @@ from conftest import SOURCE
 
 
 def readme_examples() -> List[str]:
-    """The Python section's examples: the receipt, and the receipt printed
+    """The package README's examples: the receipt, and the receipt printed
     at most once."""
-    text = (SOURCE / "README.md").read_text(encoding="utf-8")
-    python = text[text.index("\n## Python\n"):]
-    python = python[: python.index("\n## ", 1)]
-    blocks = re.findall(r"```python\n(.*?)```", python, flags=re.S)
+    text = (SOURCE / "bindings" / "python" / "README.md").read_text(encoding="utf-8")
+    blocks = re.findall(r"```python\n(.*?)```", text, flags=re.S)
     assert len(blocks) == 2
     return blocks
 

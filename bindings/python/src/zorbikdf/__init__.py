@@ -22,9 +22,9 @@ own, a receipt is printed at most once, even across a crash::
         printer.print_receipt(receipt, key="order-17", journal=journal)
 """
 
-from ._convert import Amount, Percent, Quantity
 from ._journal_library import JOURNAL_ENVIRONMENT_VARIABLE
 from ._library import ENVIRONMENT_VARIABLE, load_library
+from ._values import Amount, Percent, Quantity
 from ._version import __version__
 from .errors import (
     ArgumentError,
@@ -37,6 +37,7 @@ from .errors import (
     LinkError,
     MalformedReplyError,
     NoSuchKeyError,
+    ReceiptResult,
     RefusedError,
     Result,
     UnknownOutcomeError,
@@ -45,7 +46,7 @@ from .errors import (
 from .journal import Journal
 from .journal_entry import JournalEntry, JournalState, JournalStep
 from .printer import Codepage, Printer, Trace, TraceDirection
-from .receipt import CardSlip, Closing, ExtendedEnd, Item, Outcome, Receipt, ReceiptResult, Step
+from .receipt import CardSlip, Closing, ExtendedEnd, Item, Outcome, Receipt, Step
 from .reports import ShiftReport
 from .status import Clock, ErrorModeReply, FiscalStatus, Identity
 from .support import check_receipt, describe, item_gross, library_version, result_text

@@ -12,22 +12,12 @@ from __future__ import annotations
 import ctypes
 import datetime
 from decimal import Decimal
-from typing import Any, Iterable, List, Tuple, Union
+from typing import Any, Iterable, List, Tuple
 
 from . import _native
+from ._values import Amount
 from .errors import ArgumentError, ArgumentTypeError
 
-Amount = Union[Decimal, int]
-"""An amount: ``int`` grosze (hundredths of a zloty), or ``decimal.Decimal``
-zloty with at most two places (``Decimal("3.50")`` is 350 grosze)."""
-
-Quantity = Union[str, int, Decimal]
-"""A quantity: decimal text such as ``"2"`` or ``"0.5"``, an ``int``, or a
-``decimal.Decimal``."""
-
-Percent = Union[Decimal, int]
-"""A tax rate: ``int`` hundredths of a percent (2300), or ``decimal.Decimal``
-percent with at most two places (``Decimal("23")``)."""
 
 _INT64 = (-(1 << 63), (1 << 63) - 1)
 _UINT32_MAX = (1 << 32) - 1

@@ -9,9 +9,9 @@ from typing import Any, Optional, Sequence
 from . import _convert, _native
 from ._marshal import Marshal
 from ._session import PrinterBase
-from .errors import ArgumentError, ArgumentTypeError, InDoubtError, Result, UnknownOutcomeError
+from .errors import ArgumentError, ArgumentTypeError, InDoubtError, ReceiptResult, Result, UnknownOutcomeError
 from .journal import Journal
-from .receipt import CardSlip, Closing, ExtendedEnd, Item, Outcome, Receipt, ReceiptResult, Step
+from .receipt import CardSlip, Closing, ExtendedEnd, Item, Outcome, Receipt, Step
 
 
 def _journal_key(key: Any, journal: Any) -> bytes:

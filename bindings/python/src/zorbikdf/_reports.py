@@ -7,7 +7,7 @@ import datetime
 from typing import Optional
 
 from . import _convert
-from ._convert import Amount
+from ._values import Amount
 from ._marshal import Marshal
 from ._session import PrinterBase
 from .reports import ShiftReport

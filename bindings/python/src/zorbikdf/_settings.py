@@ -8,7 +8,7 @@ import datetime
 from typing import Any, Optional, Sequence
 
 from . import _convert, _native
-from ._convert import Amount, Percent
+from ._values import Amount, Percent
 from ._session import PrinterBase
 from .errors import ArgumentError, ArgumentTypeError
 from .status import Clock, ErrorModeReply

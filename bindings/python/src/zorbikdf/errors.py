@@ -1,5 +1,6 @@
 """The exceptions of zorbikdf: one base, :class:`Error`, and one class per
-kind of failure.
+kind of failure; and :class:`ReceiptResult`, which an exception ending a
+receipt carries and which carries a card slip's exception in turn.
 
 Every exception carries the library's own message (what failed and why, in
 English, with the printer's Polish description for a refusal) as its text, and
@@ -9,10 +10,10 @@ the library's result code as :attr:`Error.code`.
 from __future__ import annotations
 
 import enum
-from typing import TYPE_CHECKING, Callable, Dict, Optional, Type
+from dataclasses import dataclass, field
+from typing import Callable, Dict, Optional, Type
 
-if TYPE_CHECKING:
-    from .receipt import ReceiptResult
+from .receipt import Outcome, Step
 
 
 class Result(enum.IntEnum):
@@ -56,7 +57,28 @@ class Error(Exception):
         super().__init__(message)
         self.message = message
         self.code = code
-        self.result: Optional["ReceiptResult"] = None
+        self.result: Optional[ReceiptResult] = None
+
+
+@dataclass(frozen=True)
+class ReceiptResult:
+    """The outcome of :meth:`Printer.print_receipt`.
+
+    ``item`` is the index of the item where it ended (step ITEM), else
+    ``None``; ``printer_error`` the printer's error number of a refusal, else
+    0.  ``card_error`` is set when the receipt was printed but its card slip
+    failed: the receipt must not be printed again for it.
+    ``already_printed`` is True when a journal found the key's receipt
+    printed earlier and nothing was sent.
+    """
+
+    outcome: Outcome
+    step: Step
+    item: Optional[int] = None
+    printer_error: int = 0
+    card_error: Optional[Error] = field(default=None, compare=False)
+    # Last, so that the fields before it keep their positions.
+    already_printed: bool = False
 
 
 class ArgumentError(Error, ValueError):

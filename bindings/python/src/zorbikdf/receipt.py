@@ -1,16 +1,13 @@
 """Receipts: their items, closing, card slip and the extended end, and the
-outcome of printing one."""
+outcome and step where printing one ended."""
 
 from __future__ import annotations
 
 import enum
-from dataclasses import dataclass, field
-from typing import TYPE_CHECKING, Optional, Sequence, Tuple
+from dataclasses import dataclass
+from typing import Optional, Sequence, Tuple
 
-from ._convert import Amount, Quantity
-
-if TYPE_CHECKING:
-    from .errors import Error
+from ._values import Amount, Quantity
 
 
 @dataclass
@@ -135,24 +132,3 @@ class Step(enum.IntEnum):
     CLOSING = 3
     CARD = 4
     CANCEL = 5
-
-
-@dataclass(frozen=True)
-class ReceiptResult:
-    """The outcome of :meth:`Printer.print_receipt`.
-
-    ``item`` is the index of the item where it ended (step ITEM), else
-    ``None``; ``printer_error`` the printer's error number of a refusal, else
-    0.  ``card_error`` is set when the receipt was printed but its card slip
-    failed: the receipt must not be printed again for it.
-    ``already_printed`` is True when a journal found the key's receipt
-    printed earlier and nothing was sent.
-    """
-
-    outcome: Outcome
-    step: Step
-    item: Optional[int] = None
-    printer_error: int = 0
-    card_error: Optional["Error"] = field(default=None, compare=False)
-    # Last, so that the fields before it keep their positions.
-    already_printed: bool = False

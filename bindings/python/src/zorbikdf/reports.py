@@ -5,7 +5,7 @@ from __future__ import annotations
 from dataclasses import dataclass
 from typing import Sequence
 
-from ._convert import Amount
+from ._values import Amount
 
 
 @dataclass

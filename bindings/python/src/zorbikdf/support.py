@@ -12,6 +12,7 @@ from . import _convert, _library
 from ._marshal import Marshal
 from ._marshal import item_gross as _item_gross
 from ._session import library_text
+from ._values import Amount, Quantity
 from .errors import Result, error_for
 from .receipt import Receipt
 
@@ -33,10 +34,10 @@ def result_text(code: "Result | int") -> str:
 
 
 @overload
-def item_gross(quantity: _convert.Quantity, price: int) -> int: ...
+def item_gross(quantity: Quantity, price: int) -> int: ...
 @overload
-def item_gross(quantity: _convert.Quantity, price: Decimal) -> Decimal: ...
-def item_gross(quantity: _convert.Quantity, price: _convert.Amount) -> _convert.Amount:
+def item_gross(quantity: Quantity, price: Decimal) -> Decimal: ...
+def item_gross(quantity: Quantity, price: Amount) -> Amount:
     """quantity x price rounded to the grosz as the printer computes it (half
     a grosz away from zero), in the kind of amount ``price`` is."""
     grosze = _item_gross(_library.library(), _convert.quantity(quantity, "quantity"),
