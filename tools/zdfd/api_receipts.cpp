@@ -88,7 +88,7 @@ Reply PostReceipt(Service& service, const Request& request, PrinterWorker& worke
   if (!ValidKey(request.idempotencyKey)) return BadKey(request.idempotencyKey);
   if (!WaitOf(request, &reply.waitMs, &reply)) return reply;
   Answer error;
-  std::shared_ptr<const zdf::Receipt> receipt = ReadReceiptRequest(request.body, &error);
+  std::shared_ptr<const PrintableReceipt> receipt = ReadReceiptRequest(request.body, &error);
   if (!receipt) return Immediate(error);
   std::string key = request.idempotencyKey;
   std::string journalKey = JournalKey(worker.Id(), key);

@@ -198,7 +198,8 @@ class Session : public std::enable_shared_from_this<Session> {
   void Logged(unsigned status) {
     service_.Counters().CountRequest(request_.method, status);
     double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started_).count();
-    LogRequest(request_.id, request_.method, request_.path, status, reply_.printer, request_.idempotencyKey, seconds);
+    LogRequest(request_.id, request_.method, request_.path, status, reply_.printer,
+               reply_.key.empty() ? request_.idempotencyKey : reply_.key, seconds);
   }
 
   void OpenEvents() {

@@ -5,9 +5,9 @@
 
 namespace zdfd {
 
-std::shared_ptr<const zdf::Receipt> ReadReceiptRequest(const std::string& body, Answer* error) {
+std::shared_ptr<const PrintableReceipt> ReadReceiptRequest(const std::string& body, Answer* error) {
   try {
-    return std::make_shared<const zdf::Receipt>(zdf::receipt_json::DecodeText(body));
+    return std::make_shared<const PrintableReceipt>(zdf::receipt_json::DecodeText(body));
   } catch (const zdf::receipt_json::DecodeError& e) {
     bool malformed = e.line() != 0;
     *error = ServiceError(400, malformed ? "bad-json" : "bad-receipt", e.what());
