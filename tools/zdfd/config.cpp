@@ -1,6 +1,7 @@
 #include "config.h"
 
 #include <boost/asio/ip/address.hpp>
+#include <algorithm>
 #include <climits>
 #include <cstdint>
 #include <functional>
@@ -200,7 +201,8 @@ void ReadPrinter(Checker& check, const toml::table& table, std::size_t index, Co
                }},
               {"verdicts", [&](const toml::node& n) { check.Bool(n, where + "verdicts", &printer.verdicts); }}});
   if (!hasId) check.Mistake(table.source(), where + "id is missing");
-  if (hasSerial == hasTcp) check.Mistake(table.source(), where + " needs exactly one of serial and tcp");
+  if (hasSerial == hasTcp)
+    check.Mistake(table.source(), where.substr(0, where.size() - 1) + " needs exactly one of serial and tcp");
   out->printers.push_back(printer);
 }
 
@@ -274,6 +276,11 @@ bool LoadConfig(const std::string& path, Config* out, std::vector<ConfigMistake>
   if (!config.listenLoopback && config.tokens.empty())
     mistakes->push_back({root["listen"].node() ? root["listen"].node()->source().begin.line : 0,
                          "listen is not a loopback address and no tokens file is set: anyone could print"});
+  // toml++ walks a table in the order of its keys; the reader wants the
+  // file's order, with the mistakes of the file as a whole last.
+  std::stable_sort(mistakes->begin(), mistakes->end(), [](const ConfigMistake& a, const ConfigMistake& b) {
+    return (a.line == 0 ? UINT_MAX : a.line) < (b.line == 0 ? UINT_MAX : b.line);
+  });
   if (!mistakes->empty()) return false;
   config.journal = Relative(path, config.journal);
   config.tokens = Relative(path, config.tokens);

@@ -10,6 +10,8 @@ import pytest
 
 from zdfd_process import Dfsim, Zdfd, start_printers
 
+SANITIZER_MARKS = ("ERROR: AddressSanitizer", "ERROR: LeakSanitizer", "runtime error:", "WARNING: ThreadSanitizer")
+
 
 @pytest.fixture
 def printers(tmp_path: Path) -> Iterator[Callable[..., Dict[str, Dfsim]]]:
@@ -37,3 +39,6 @@ def service(tmp_path: Path) -> Iterator[Callable[..., Zdfd]]:
     yield make
     for zdfd in started:
         zdfd.stop()
+    for zdfd in started:
+        found = [line for line in zdfd.log().splitlines() if any(mark in line for mark in SANITIZER_MARKS)]
+        assert not found, "the sanitizer spoke:\n" + zdfd.log()

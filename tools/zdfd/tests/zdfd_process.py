@@ -15,6 +15,7 @@ from typing import Any, Dict, List, Optional, Tuple
 
 sys.path.insert(0, str(Path(__file__).resolve().parents[3] / "bindings" / "python" / "tests"))
 from dfsim import Dfsim  # noqa: E402  (the binding's tests' own dfsim runner, shared)
+from openapi_check import OpenApi  # noqa: E402
 
 ZDFD = Path(os.environ.get("ZDFD", "zdfd"))
 DFSIM = Path(os.environ.get("ZORBIKDF_DFSIM", "dfsim"))
@@ -76,6 +77,7 @@ class Zdfd:
             lines.append(f'[[printer]]\nid = "{name}"\ntcp = "127.0.0.1:{sim.tcp_port}"\n{printer_extra}')
         self.config_file.write_text("\n".join(lines) + "\n")
         self.port = 0
+        self.openapi: Optional[OpenApi] = None
         self._process: Optional[subprocess.Popen] = None
 
     def add_token(self, name: str, role: str, printers: str = "") -> str:
@@ -107,7 +109,13 @@ class Zdfd:
         return self.log_file.read_text(errors="replace")
 
     def call(self, method: str, path: str, body: Any = None, **options: Any) -> Answer:
-        return request(self.port, method, path, body, **options)
+        """The answer, held against the OpenAPI document."""
+        answer = request(self.port, method, path, body, **options)
+        if self.openapi is None:
+            self.openapi = OpenApi(request(self.port, "GET", "/v1/openapi.json").body)
+        if method != "OPTIONS":
+            self.openapi.check(method, path, answer.status, answer.headers.get("content-type", ""), answer.body)
+        return answer
 
     @property
     def pid(self) -> int:
