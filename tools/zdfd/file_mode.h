@@ -6,7 +6,8 @@
 
 namespace zdfd {
 
-// Appends text to path, creating it readable by its owner only.
+// Appends text to path, creating it (or narrowing it to) readable by its
+// owner only.
 bool AppendPrivate(const std::string& path, const std::string& text, std::string* error);
 
 }  // namespace zdfd

@@ -1,4 +1,5 @@
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -12,6 +13,13 @@ bool AppendPrivate(const std::string& path, const std::string& text, std::string
   int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
   if (fd < 0) {
     *error = path + ": " + std::strerror(errno);
+    return false;
+  }
+  // A file made by hand, readable by others, is narrowed too: it holds
+  // what lets anyone print.
+  if (::fchmod(fd, 0600) != 0) {
+    *error = path + ": " + std::strerror(errno);
+    ::close(fd);
     return false;
   }
   std::size_t done = 0;

@@ -160,10 +160,8 @@ class Session : public std::enable_shared_from_this<Session> {
   void AddCommonHeaders(http::response_header<>& header) {
     header.set(http::field::server, "zdfd");
     header.set("X-Request-Id", std::to_string(request_.id));
-    if (!request_.origin.empty()) {
-      // The service refused the request already when the origin is not
-      // allowed, so this origin is one of the configured ones.
-      header.set(http::field::access_control_allow_origin, request_.origin);
+    if (!reply_.corsOrigin.empty()) {
+      header.set(http::field::access_control_allow_origin, reply_.corsOrigin);
       header.set(http::field::vary, "Origin");
       header.set(http::field::access_control_expose_headers, "Location, Retry-After, X-Request-Id");
       if (request_.method == "OPTIONS") {

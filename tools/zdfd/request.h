@@ -38,6 +38,9 @@ struct Reply {
   std::string location;
   // Server-sent events: the connection stays open and carries the stream.
   std::shared_ptr<EventStream> events;
+  // The request's Origin when it is one of the configured ones: the answer
+  // then carries the CORS headers.
+  std::string corsOrigin;
   // For the request's log line.
   std::string printer, key;
 };

@@ -94,11 +94,13 @@ bool Service::Authenticate(const Request& request, Caller* caller, Reply* refusa
 Reply Service::Handle(const Request& request) {
   Reply reply;
   if (!CheckOrigin(request, &reply)) return reply;
-  if (request.method == "OPTIONS") {
-    reply.answer.status = 204;
-    reply.answer.body = nullptr;
-    return reply;
-  }
+  reply = Dispatch(request);
+  reply.corsOrigin = request.origin;
+  return reply;
+}
+
+Reply Service::Dispatch(const Request& request) {
+  if (request.method == "OPTIONS") return Immediate({204, nullptr});
   if (request.path == "/v1/health") {
     return request.method == "GET" ? Health(*this) : NotAllowed(request.method, request.path);
   }
@@ -106,7 +108,8 @@ Reply Service::Handle(const Request& request) {
     return request.method == "GET" ? OpenApi() : NotAllowed(request.method, request.path);
   }
   Caller caller;
-  if (!Authenticate(request, &caller, &reply)) return reply;
+  Reply refusal;
+  if (!Authenticate(request, &caller, &refusal)) return refusal;
   return Route(request, caller);
 }
 

@@ -51,6 +51,8 @@ class Service {
   bool Queue(PrinterWorker& worker, const std::shared_ptr<Job>& job, Reply* refusal);
 
  private:
+  // The reply of a request whose origin, if any, is allowed.
+  Reply Dispatch(const Request& request);
   Reply Route(const Request& request, const Caller& caller);
   bool Authenticate(const Request& request, Caller* caller, Reply* refusal) const;
   bool CheckOrigin(const Request& request, Reply* reply) const;

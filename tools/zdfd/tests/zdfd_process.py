@@ -70,7 +70,6 @@ class Zdfd:
         lines = ['listen = "127.0.0.1:0"', f'journal = "{self.journal}"']
         if tokens:
             lines.append(f'tokens = "{self.tokens_file}"')
-            self.tokens_file.touch()
         lines.append(extra)
         lines.append("[limits]\nstatus_seconds = 3600\n" + limits)
         for name, sim in printers.items():
