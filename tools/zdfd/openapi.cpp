@@ -159,31 +159,54 @@ const char kDocument[] = R"json({
           "404": {"$ref": "#/components/responses/Error"}, "409": {"$ref": "#/components/responses/Error"}}}},
     "/v1/printers/{printer}/daily": {"parameters": [{"$ref": "#/components/parameters/printer"}, {"$ref": "#/components/parameters/wait"}],
       "post": {"description": "Admin: the daily report.", "requestBody": {"content": {"application/json": {"schema": {"type": "object", "properties": {"date": {"type": "string", "format": "date"}}, "additionalProperties": false}}}},
-        "responses": {"200": {"$ref": "#/components/responses/Done"}, "202": {"$ref": "#/components/responses/Accepted"}, "422": {"$ref": "#/components/responses/Error"}}}},
+        "responses": {}}},
     "/v1/printers/{printer}/periodic": {"parameters": [{"$ref": "#/components/parameters/printer"}, {"$ref": "#/components/parameters/wait"}],
       "post": {"description": "Admin: the periodic report.", "requestBody": {"required": true, "content": {"application/json": {"schema": {"type": "object", "required": ["from", "to"], "properties": {"from": {"type": "string", "format": "date"}, "to": {"type": "string", "format": "date"}, "full": {"type": "boolean"}}, "additionalProperties": false}}}},
-        "responses": {"200": {"$ref": "#/components/responses/Done"}, "202": {"$ref": "#/components/responses/Accepted"}, "400": {"$ref": "#/components/responses/Error"}}}},
+        "responses": {}}},
     "/v1/printers/{printer}/cash-in": {"parameters": [{"$ref": "#/components/parameters/printer"}, {"$ref": "#/components/parameters/wait"}],
       "post": {"description": "Admin: cash into the till.", "requestBody": {"required": true, "content": {"application/json": {"schema": {"type": "object", "required": ["amount"], "properties": {"amount": {"type": "string"}, "number": {"type": "integer"}}, "additionalProperties": false}}}},
-        "responses": {"200": {"$ref": "#/components/responses/Done"}, "202": {"$ref": "#/components/responses/Accepted"}, "400": {"$ref": "#/components/responses/Error"}}}},
+        "responses": {}}},
     "/v1/printers/{printer}/cash-out": {"parameters": [{"$ref": "#/components/parameters/printer"}, {"$ref": "#/components/parameters/wait"}],
       "post": {"description": "Admin: cash out of the till.", "requestBody": {"required": true, "content": {"application/json": {"schema": {"type": "object", "required": ["amount"], "properties": {"amount": {"type": "string"}, "number": {"type": "integer"}}, "additionalProperties": false}}}},
-        "responses": {"200": {"$ref": "#/components/responses/Done"}, "202": {"$ref": "#/components/responses/Accepted"}, "400": {"$ref": "#/components/responses/Error"}}}},
+        "responses": {}}},
     "/v1/printers/{printer}/cancel": {"parameters": [{"$ref": "#/components/parameters/printer"}, {"$ref": "#/components/parameters/wait"}],
-      "post": {"description": "Admin: drops an open receipt.", "responses": {"200": {"$ref": "#/components/responses/Done"}, "202": {"$ref": "#/components/responses/Accepted"}}}},
+      "post": {"description": "Admin: drops an open receipt.", "responses": {}}},
     "/v1/printers/{printer}/clock": {"parameters": [{"$ref": "#/components/parameters/printer"}, {"$ref": "#/components/parameters/wait"}],
       "post": {"description": "Admin: sets the printer's clock.", "requestBody": {"required": true, "content": {"application/json": {"schema": {"type": "object", "required": ["time"], "properties": {"time": {"type": "string"}}, "additionalProperties": false}}}},
-        "responses": {"200": {"$ref": "#/components/responses/Done"}, "202": {"$ref": "#/components/responses/Accepted"}, "400": {"$ref": "#/components/responses/Error"}, "422": {"$ref": "#/components/responses/Error"}}}},
+        "responses": {}}},
     "/v1/printers/{printer}/display": {"parameters": [{"$ref": "#/components/parameters/printer"}, {"$ref": "#/components/parameters/wait"}],
       "post": {"description": "Admin: the customer display; exactly one of text, amount, clear.", "requestBody": {"required": true, "content": {"application/json": {"schema": {"type": "object", "properties": {"text": {"type": "string"}, "amount": {"type": "string"}, "clear": {"type": "boolean"}}, "additionalProperties": false}}}},
-        "responses": {"200": {"$ref": "#/components/responses/Done"}, "202": {"$ref": "#/components/responses/Accepted"}, "400": {"$ref": "#/components/responses/Error"}}}}
+        "responses": {}}}
   }
 })json";
+
+// Every job other than a receipt answers alike; written once here.
+nlohmann::json WorkResponses() {
+  auto error = [](const char* why) {
+    return nlohmann::json{{"description", why},
+                          {"content", {{"application/json", {{"schema", {{"$ref", "#/components/schemas/Error"}}}}}}}};
+  };
+  return {{"200", {{"$ref", "#/components/responses/Done"}}},
+          {"202", {{"$ref", "#/components/responses/Accepted"}}},
+          {"400", error("The body is wrong; pointer names the field. Nothing was sent.")},
+          {"401", error("No or an unknown token.")},
+          {"403", error("The token is not an admin's.")},
+          {"422", error("The printer refused the command: printer_error and its description.")},
+          {"503", error("The link is down, the queue is full, or the service is stopping.")}};
+}
+
+nlohmann::json Build() {
+  nlohmann::json document = nlohmann::json::parse(kDocument);
+  for (auto& [path, item] : document["paths"].items()) {
+    if (item.contains("post") && item["post"]["responses"].empty()) item["post"]["responses"] = WorkResponses();
+  }
+  return document;
+}
 
 }  // namespace
 
 const nlohmann::json& OpenApiDocument() {
-  static const nlohmann::json document = nlohmann::json::parse(kDocument);
+  static const nlohmann::json document = Build();
   return document;
 }
 
