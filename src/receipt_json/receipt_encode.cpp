@@ -89,11 +89,13 @@ json Encode(const zdf::Receipt& receipt) {
 
 json Encode(const zdf_receipt& receipt) { return Encode(FromC(receipt)); }
 
-std::string EncodeText(const zdf_receipt& receipt) {
+std::string EncodeText(const zdf::Receipt& receipt) {
   // A text that is not UTF-8 never gets this far (zdf_receipt_check refuses
   // it); should one come, it is written with U+FFFD rather than thrown.
   return Encode(receipt).dump(-1, ' ', false, json::error_handler_t::replace);
 }
+
+std::string EncodeText(const zdf_receipt& receipt) { return EncodeText(FromC(receipt)); }
 
 }  // namespace receipt_json
 }  // namespace zdf

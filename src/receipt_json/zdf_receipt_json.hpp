@@ -76,6 +76,7 @@ std::vector<zdf::Receipt> DecodeBatchText(std::string_view text);
 // Decode(Encode(r)) gives r back for every receipt Decode accepts.
 nlohmann::json Encode(const zdf::Receipt& receipt);
 nlohmann::json Encode(const zdf_receipt& receipt);
+std::string EncodeText(const zdf::Receipt& receipt);
 std::string EncodeText(const zdf_receipt& receipt);
 
 // What became of a receipt, as the tools report it:
