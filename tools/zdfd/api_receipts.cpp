@@ -24,6 +24,12 @@ bool ValidKey(const std::string& key) {
   return true;
 }
 
+// The results the journal gives on its own, whose message is the journal's
+// and which say nothing about the link.
+bool IsJournalResult(int rc) {
+  return rc == ZDF_E_IN_DOUBT || rc == ZDF_E_KEY_CONFLICT || rc == ZDF_E_JOURNAL || rc == ZDF_E_UNRECORDED;
+}
+
 Reply BadKey(const std::string& key) {
   return Immediate(ServiceError(400, "bad-key",
                                 key.empty() ? "the header Idempotency-Key is required: it is what makes a retry safe"
@@ -51,6 +57,13 @@ Answer Outcome(int result, const zdf_receipt_result& r, int already, const std::
   answer.body["key"] = key;
   answer.body["step"] = StepName(r.step);
   if (r.step == ZDF_STEP_ITEM) answer.body["item"] = r.item;
+  if (result == ZDF_E_UNRECORDED) {
+    // Whatever happened on the paper, the journal could not keep it: the key
+    // is in doubt, as a retry will be told.
+    answer.body["state"] = "in-doubt";
+    answer.body["outcome"] = r.outcome == ZDF_RECEIPT_PRINTED ? "printed" : "not-printed";
+    return answer;
+  }
   switch (r.outcome) {
     case ZDF_RECEIPT_PRINTED:
       // Only the card slip after it failed: the receipt itself is on paper.
@@ -106,10 +119,9 @@ Reply PostReceipt(Service& service, const Request& request, PrinterWorker& worke
     zdf_receipt_result result{};
     int already = 0;
     int rc = zdf_print_receipt_once(printer, journal, journalKey.c_str(), receipt->get(), &result, &already);
-    std::string message = rc == ZDF_E_JOURNAL || rc == ZDF_E_IN_DOUBT || rc == ZDF_E_KEY_CONFLICT
-                              ? zdf_journal_message(journal)
-                              : zdf_error_message(printer);
-    access.Report(rc == ZDF_E_IN_DOUBT || rc == ZDF_E_KEY_CONFLICT || rc == ZDF_E_JOURNAL ? ZDF_OK : rc, message);
+    bool journalsOwn = IsJournalResult(rc);
+    std::string message = journalsOwn ? zdf_journal_message(journal) : zdf_error_message(printer);
+    access.Report(journalsOwn ? ZDF_OK : rc, message);
     return Outcome(rc, result, already, message, key);
   });
   service.Queue(worker, reply.job, &reply);

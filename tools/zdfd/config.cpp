@@ -10,6 +10,7 @@
 #include <toml++/toml.h>
 
 #include "service_limits.h"
+#include "zdf_journal.h"
 
 namespace zdfd {
 namespace {
@@ -282,7 +283,7 @@ bool LoadConfig(const std::string& path, Config* out, std::vector<ConfigMistake>
     return (a.line == 0 ? UINT_MAX : a.line) < (b.line == 0 ? UINT_MAX : b.line);
   });
   if (!mistakes->empty()) return false;
-  config.journal = Relative(path, config.journal);
+  if (zdf_journal_location_is_file(config.journal.c_str())) config.journal = Relative(path, config.journal);
   config.tokens = Relative(path, config.tokens);
   *out = config;
   return true;
