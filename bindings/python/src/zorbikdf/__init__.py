@@ -44,6 +44,7 @@ from .errors import (
     UnknownOutcomeError,
     UnsupportedError,
 )
+from .client import Client, PendingError, ServiceError
 from .journal import Journal
 from .journal_entry import JournalEntry, JournalState, JournalStep
 from .printer import Codepage, Printer, Trace, TraceDirection
@@ -58,6 +59,7 @@ __all__ = [
     "ArgumentTypeError",
     "CardSlip",
     "Clock",
+    "Client",
     "Closing",
     "Codepage",
     "ENVIRONMENT_VARIABLE",
@@ -81,6 +83,7 @@ __all__ = [
     "MalformedReplyError",
     "NoSuchKeyError",
     "Outcome",
+    "PendingError",
     "Percent",
     "Printer",
     "Quantity",
@@ -88,6 +91,7 @@ __all__ = [
     "ReceiptResult",
     "RefusedError",
     "Result",
+    "ServiceError",
     "ShiftReport",
     "Step",
     "Trace",
