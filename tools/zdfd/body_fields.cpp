@@ -49,7 +49,7 @@ BodyFields::BodyFields(const std::string& text) {
   }
   try {
     body_ = nlohmann::json::parse(text);
-  } catch (const nlohmann::json::parse_error& e) {
+  } catch (const nlohmann::json::exception& e) {
     ok_ = false;
     error_ = ServiceError(400, "bad-json", std::string("the body is not JSON: ") + e.what());
     return;

@@ -123,7 +123,14 @@ class Session : public std::enable_shared_from_this<Session> {
     request_.origin = std::string(message[http::field::origin]);
     request_.body = std::move(message.body());
     keepAlive_ = message.keep_alive() && !service_.Draining();
-    reply_ = service_.Handle(request_);
+    try {
+      reply_ = service_.Handle(request_);
+    } catch (const std::exception& e) {
+      // One request's fault must not end the service and every printer's
+      // work with it.
+      LogLine("request id=" + std::to_string(request_.id) + " failed: " + e.what());
+      reply_ = Immediate(ServiceError(500, "internal", "the request could not be served"));
+    }
     if (reply_.events) return OpenEvents();
     if (reply_.job) return AwaitJob();
     Write();

@@ -13,6 +13,11 @@ std::shared_ptr<const PrintableReceipt> ReadReceiptRequest(const std::string& bo
     *error = ServiceError(400, malformed ? "bad-json" : "bad-receipt", e.what());
     if (!malformed) error->body["pointer"] = e.pointer();
     return nullptr;
+  } catch (const nlohmann::json::exception& e) {
+    // The JSON reader's own refusals that the codec lets through (a number
+    // too large for a double) are malformed JSON as well.
+    *error = ServiceError(400, "bad-json", std::string("malformed JSON: ") + e.what());
+    return nullptr;
   }
 }
 

@@ -99,6 +99,7 @@ def test_the_other_work_refuses_wrong_bodies_by_field(printers, service):
         answer = zdfd.call("POST", f"/v1/printers/a/{name}", body)
         assert answer.status == 400 and answer.body["pointer"] == pointer, (name, answer)
     assert zdfd.call("POST", "/v1/printers/a/cash-in", raw=b"[1,").body["error"] == "bad-json"
+    assert zdfd.call("POST", "/v1/printers/a/cash-in", raw=b'{"amount": 1E999}').body["error"] == "bad-json"
     # Nothing reached the paper.
     assert zdfd.call("GET", "/v1/printers/a/fiscal-status").body["cash"] == "0.00"
 

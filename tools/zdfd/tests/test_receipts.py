@@ -65,11 +65,14 @@ def test_a_receipt_that_is_wrong_names_its_field_and_sends_nothing(printers, ser
     ({"Idempotency-Key": "a/b"}, b"{}", "bad-key"),
     ({"Idempotency-Key": "x" * 96}, b"{}", "bad-key"),
     ({"Idempotency-Key": "k"}, b'{"items": [', "bad-json"),
+    # A number no double holds: once a request that ended the service.
+    ({"Idempotency-Key": "k"}, b'{"items": [], "number": 4E999}', "bad-json"),
 ])
 def test_a_request_without_a_usable_key_or_json_is_refused(printers, service, headers, raw, error):
     zdfd = service(printers(["a"]))
     answer = zdfd.call("POST", "/v1/printers/a/receipts", headers=headers, raw=raw)
     assert answer.status == 400 and answer.body["error"] == error, answer
+    assert zdfd.call("GET", "/v1/health").status == 200
 
 
 def test_unknown_printer_and_paths(printers, service):

@@ -196,7 +196,8 @@ class Client:
     def printers(self) -> List[Dict[str, Any]]:
         """Every printer the token may use, with its status as the service
         keeps it."""
-        return self._checked("GET", "/v1/printers")["printers"]
+        printers: List[Dict[str, Any]] = self._checked("GET", "/v1/printers")["printers"]
+        return printers
 
     def status(self, printer: str) -> Dict[str, Any]:
         return self._checked("GET", self._printer(printer))
@@ -236,7 +237,8 @@ class Client:
                  day: Optional[datetime.date] = None) -> List[Dict[str, Any]]:
         query = {k: v for k, v in (("state", state), ("day", day.isoformat() if day else None)) if v}
         suffix = "?" + urllib.parse.urlencode(query) if query else ""
-        return self._checked("GET", f"{self._printer(printer)}/receipts{suffix}")["receipts"]
+        listed: List[Dict[str, Any]] = self._checked("GET", f"{self._printer(printer)}/receipts{suffix}")["receipts"]
+        return listed
 
     def resolve(self, printer: str, key: str, printed: bool) -> None:
         """Settles the receipt in doubt under ``key`` (an admin's token)."""
