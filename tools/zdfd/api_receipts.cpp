@@ -89,6 +89,12 @@ Answer Outcome(int result, const zdf_receipt_result& r, int already, const std::
       answer.status = 503;
       answer.body["state"] = "interrupted";
       break;
+    case ZDF_RECEIPT_NOT_TAKEN:
+      // The printer said it closed the receipt, its counter says it did not:
+      // nothing is on the paper, and the key may print again.
+      answer.status = 503;
+      answer.body["state"] = "not-taken";
+      break;
   }
   return answer;
 }

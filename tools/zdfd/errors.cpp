@@ -16,6 +16,7 @@ Class Classify(int result) {
     case ZDF_E_KEY_CONFLICT: return {409, "key-conflict"};
     case ZDF_E_NO_SUCH_KEY: return {404, "no-such-key"};
     case ZDF_E_UNRECORDED: return {409, "unrecorded"};
+    case ZDF_E_NOT_TAKEN: return {503, "not-taken"};
     case ZDF_E_JOURNAL: return {503, "journal"};
     case ZDF_E_UNSUPPORTED: return {501, "unsupported"};
     case ZDF_E_NO_MEMORY: return {503, "no-memory"};

@@ -70,7 +70,7 @@ const char kDocument[] = R"json({
         "type": "object", "required": ["key", "state"],
         "properties": {
           "key": {"type": "string"},
-          "state": {"enum": ["printed", "refused", "not-started", "interrupted", "in-doubt", "not-printed"]},
+          "state": {"enum": ["printed", "refused", "not-started", "interrupted", "not-taken", "in-doubt", "not-printed"]},
           "already": {"type": "boolean"}, "card_failed": {"type": "boolean"},
           "step": {"type": "string"}, "item": {"type": "integer"},
           "printer_error": {"type": "integer"}, "printer_error_text": {"type": "string"},
@@ -141,7 +141,7 @@ const char kDocument[] = R"json({
           "400": {"$ref": "#/components/responses/Error"},
           "409": {"description": "In doubt, or the key was used for a different receipt.", "content": {"application/json": {"schema": {"$ref": "#/components/schemas/Error"}}}},
           "422": {"description": "Refused by the printer.", "content": {"application/json": {"schema": {"$ref": "#/components/schemas/Outcome"}}}},
-          "503": {"description": "Not started or interrupted (may be sent again), queue full or stopping.", "content": {"application/json": {"schema": {"$ref": "#/components/schemas/Error"}}}}}},
+          "503": {"description": "Not started, interrupted or not taken (may be sent again), queue full or stopping.", "content": {"application/json": {"schema": {"$ref": "#/components/schemas/Error"}}}}}},
       "get": {"parameters": [{"name": "state", "in": "query", "schema": {"enum": ["printed", "refused", "not-started", "interrupted", "in-doubt", "not-printed"]}},
                              {"name": "day", "in": "query", "schema": {"type": "string", "format": "date"}}],
         "responses": {

@@ -27,6 +27,7 @@ from .errors import (
     KeyConflictError,
     LinkError,
     NoSuchKeyError,
+    NotTakenError,
     ReceiptResult,
     RefusedError,
     Result,
@@ -125,6 +126,10 @@ def _error(status: int, body: Dict[str, Any], key: str) -> Error:
         refused = RefusedError(message, body.get("printer_error", 0), body.get("printer_error_text", ""))
         refused.result = _result(body, Outcome.REFUSED)
         return refused
+    if state == "not-taken":
+        not_taken = NotTakenError(message, Result.NOT_TAKEN)
+        not_taken.result = _result(body, Outcome.NOT_TAKEN)
+        return not_taken
     if state in ("not-started", "interrupted") or error == "link":
         link = LinkError(message, code if code is not None else Result.NOT_CONNECTED)
         link.result = _result(body, Outcome.NOT_STARTED if state != "interrupted" else Outcome.INTERRUPTED)
