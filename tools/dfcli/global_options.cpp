@@ -2,7 +2,9 @@
 
 #include <stdlib.h>
 
-#include <fstream>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 
 #include "input_error.h"
 
@@ -54,8 +56,9 @@ void AddGlobalOptions(CLI::App& app, GlobalOptions* options) {
       ->type_name("MS")
       ->group(kLink);
   app.add_option("--journal", options->journal,
-                 "the receipt journal (an SQLite file, made when absent) for receipt --key and the journal commands")
-      ->type_name("FILE")
+                 "the receipt journal (an SQLite file, made when absent, or a PostgreSQL URI or connection string) "
+                 "for receipt --key and the journal commands")
+      ->type_name("LOCATION")
       ->group("The receipt journal");
   const char* kOutput = "Output";
   app.add_flag("--json", options->json, "one JSON document on standard output, errors included")->group(kOutput);
@@ -65,7 +68,11 @@ void AddGlobalOptions(CLI::App& app, GlobalOptions* options) {
 void ApplyGlobalOptions(const GlobalOptions& options) {
   if (!options.targetError.empty()) throw InputError(options.targetError);
   if (options.ini.empty()) return;
-  if (!std::ifstream(options.ini)) throw InputError("--ini: " + options.ini + " cannot be read");
+  if (std::FILE* file = std::fopen(options.ini.c_str(), "rb")) {
+    std::fclose(file);
+  } else {
+    throw InputError("--ini: " + options.ini + ": cannot be read: " + std::strerror(errno));
+  }
   setenv("ZORBIKDF_INI", options.ini.c_str(), 1);
 }
 

@@ -20,11 +20,15 @@ JournalEntry Copy(const zdf_journal_entry& e) {
 
 }  // namespace
 
+bool Journal::BuiltIn() { return true; }
+
 Journal::Journal(const std::string& path) : path_(path) {
   if (zdf_journal_open(path.c_str(), &journal_) != ZDF_OK) throw JournalError(zdf_journal_message(nullptr));
 }
 
 Journal::~Journal() { zdf_journal_close(journal_); }
+
+bool Journal::IsFile(const std::string& location) { return zdf_journal_location_is_file(location.c_str()) != 0; }
 
 int Journal::PrintOnce(zdf_printer* printer, const std::string& key, const zdf_receipt* receipt,
                        zdf_receipt_result* result, bool* already) {
