@@ -61,9 +61,9 @@ int ErrorNumber(zdf_printer* printer, int* number) {
   std::uint8_t bytes[reply_limit::kErrorNumber + 2];
   Reply reply{bytes, reply_limit::kErrorNumber, 0, {}};
   return FinishQuery(printer, kWhat, printer->core.SendErrorNumberQuery(), strict::CheckSum::kStandard, &reply,
-                [number](const strict::Body& body, strict::Problem* problem) {
-                  return strict::ReadErrorNumber(body, number, problem);
-                });
+                     [number](const strict::Body& body, strict::Problem* problem) {
+                       return strict::ReadErrorNumber(body, number, problem);
+                     });
 }
 
 int Verdict(zdf_printer* printer, const char* what) {
