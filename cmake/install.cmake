@@ -55,6 +55,13 @@ foreach(tool dfsim dfcli)
     install(TARGETS ${tool} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT tools)
   endif()
 endforeach()
+# The print service is a component of its own (tools/zdfd installs its pages).
+if(TARGET zdfd)
+  if(NOT WIN32 AND ZDF_LIBDIR_IS_SYSTEM EQUAL -1)
+    set_target_properties(zdfd PROPERTIES INSTALL_RPATH "$ORIGIN/${ZDF_BIN_TO_LIB}")
+  endif()
+  install(TARGETS zdfd RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT service)
+endif()
 
 if(WIN32)
   include(${PROJECT_SOURCE_DIR}/cmake/install_windows.cmake)
