@@ -58,6 +58,8 @@ for link in libzorbikdf.so libzorbikdf_journal.so pkgconfig/zorbikdf.pc pkgconfi
 done
 # Manual pages compressed, as Debian keeps them.
 for page in "$source"/man/*.[35]; do
+  # The print service's pages go with the service.
+  case ${page##*/} in zdfd*) continue ;; esac
   expect_file libzorbikdf-dev "/usr/share/man/man${page##*.}/${page##*/}.gz"
 done
 # A page under each function's own name, as man finds it.
