@@ -12,8 +12,8 @@ using Clock = std::chrono::steady_clock;
 // One chunk of one side; its time per unit, or a negative value on failure.
 double Chunk(const Side& side, const Pacing& pacing, std::vector<double>* units, std::string* error) {
   if (side.connect && !side.connect(error)) return -1;
-  // The first unit after connecting pays for the link's setup (the far end
-  // taking the new client), not for the case: it runs untimed.
+  // The first unit of a chunk pays for the switch from the other side (the
+  // far end taking a new client, cold caches), not for the case: untimed.
   if (!side.unit(error)) {
     if (side.disconnect) side.disconnect();
     return -1;

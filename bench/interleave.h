@@ -14,7 +14,7 @@ namespace zdf_bench {
 // One side of a comparison.  connect runs before each of its chunks and
 // disconnect after it, both untimed (a link that takes one client at a time
 // must be given up for the other side); unit is one receipt or query, timed
-// but for the first after connecting.
+// but for the first of each chunk.
 // Each returns false with a message in *error when it failed.
 struct Side {
   std::function<bool(std::string* error)> connect;

@@ -1,7 +1,8 @@
 // Query round trips over a pty and TCP, interleaved with the raw floor,
 // which writes the same query and reads the same reply in bulk; each call is
-// timed on its own for the median and the 99th percentile.  The status decoder's share is the processor
-// time DfFStRqDecode takes beyond DfFStRq, which reads the same reply.
+// timed on its own for the median and the 99th percentile.  The status
+// decoder's share is the processor time DfFStRqDecode takes beyond DfFStRq,
+// which reads the same reply.
 #include <benchmark/benchmark.h>
 
 #include <time.h>
