@@ -158,6 +158,55 @@ TEST(JournalFault, AJournalLostMidReceiptCancelsTheReceiptAndNeverWritesTheClosi
   }
 }
 
+// A fault that begins once the closing is on its way: the receipt is printed
+// but its outcome cannot be recorded.  The call says so with its own code,
+// the key stays in doubt (never printed again by itself), and the operator
+// who finds the receipt on the paper settles it.
+TEST(JournalFault, AnOutcomeThatCannotBeRecordedIsToldAndLeavesTheKeyInDoubt) {
+  const std::vector<std::string> simArgs = {"--tcp", "0", "--baud", "9600"};
+  Exchange reference = ReferenceExchange();
+  const MidReceiptFault faults[] = {
+      {"disk full", FillDisk},
+      {"lock held by another program", HoldLock},
+  };
+  for (const MidReceiptFault& fault : faults) {
+    SCOPED_TRACE(fault.name);
+    ScratchDir scratch;
+    std::string path = scratch.Path("journal.db");
+    zdf_journal_close(OpenJournal(path));
+    DfsimProcess sim(simArgs);
+    pid_t child = StartChild([&] {
+      signal(SIGXFSZ, SIG_IGN);
+      zdf_printer* printer = OpenPrinter(sim);
+      zdf_journal* journal = OpenJournal(path);
+      SampleReceipt sample;
+      zdf_receipt_result result{};
+      int rc = zdf_print_receipt_once(printer, journal, "unrecorded", &sample.receipt, &result, nullptr);
+      std::fprintf(stderr, "%s: %s\n", fault.name, zdf_journal_message(journal));
+      bool toldInDoubt = std::string(zdf_journal_message(journal)).find("in doubt") != std::string::npos;
+      return rc == ZDF_E_UNRECORDED && result.outcome == ZDF_RECEIPT_PRINTED && toldInDoubt ? 0 : 10;
+    });
+    WaitReceived(sim, ClosingEnd(reference.bytes));
+    std::function<void()> undo = fault.begin(child, path);
+    EXPECT_EQ(WaitExit(child), 0);
+    undo();
+    EXPECT_EQ(PrintedReceipts(sim), 1);
+
+    zdf_printer* printer = OpenPrinter(sim);
+    zdf_journal* journal = OpenJournal(path);
+    SampleReceipt sample;
+    EXPECT_EQ(zdf_print_receipt_once(printer, journal, "unrecorded", &sample.receipt, nullptr, nullptr),
+              ZDF_E_IN_DOUBT);
+    ASSERT_EQ(zdf_journal_resolve(journal, "unrecorded", 1), ZDF_OK);
+    int already = 0;
+    EXPECT_EQ(zdf_print_receipt_once(printer, journal, "unrecorded", &sample.receipt, nullptr, &already), ZDF_OK);
+    EXPECT_EQ(already, 1);
+    EXPECT_EQ(PrintedReceipts(sim), 1);
+    zdf_journal_close(journal);
+    zdf_close(printer);
+  }
+}
+
 // Another program holding the journal's lock delays the receipt only before
 // its first byte, and only for the journal's bound on a lock wait.
 TEST(JournalFault, ALockHeldBeforeTheReceiptSendsNothingAndEndsWithinTheBound) {
