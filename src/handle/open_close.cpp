@@ -47,7 +47,7 @@ int StartSession(zdf_printer* printer, const LinkSettings& settings) {
   const int code = ReadFiscalStatus(printer, kWhat, &reading);
   if (code != ZDF_E_MALFORMED_REPLY) return code;
   Message read = printer->message;
-  return Fail(printer, ZDF_E_NO_REPLY, "no printer answered at %s: %s", Place(printer), read.text);
+  return Fail(printer, ZDF_E_NO_REPLY, "no printer answered at %s: %s", TargetName(printer), read.text);
 }
 
 // Runs the connection sequence on a new handle; *out receives it only when

@@ -7,7 +7,7 @@ using namespace zdf::handle;
 extern "C" {
 
 int zdf_set_codepage(zdf_printer* printer, zdf_codepage codepage) {
-  if (!Begin(printer)) return ZDF_E_ARGUMENT;
+  if (!StartCall(printer)) return ZDF_E_ARGUMENT;
   switch (codepage) {
     case ZDF_CODEPAGE_WINDOWS_1250:
       printer->codepage = zdf::CodePage::kWindows1250;
@@ -21,13 +21,13 @@ int zdf_set_codepage(zdf_printer* printer, zdf_codepage codepage) {
 }
 
 int zdf_set_verdicts(zdf_printer* printer, int on) {
-  if (!Begin(printer)) return ZDF_E_ARGUMENT;
+  if (!StartCall(printer)) return ZDF_E_ARGUMENT;
   printer->verdicts = on != 0;
   return ZDF_OK;
 }
 
 int zdf_set_call_deadline(zdf_printer* printer, unsigned deadline_ms) {
-  if (!Begin(printer)) return ZDF_E_ARGUMENT;
+  if (!StartCall(printer)) return ZDF_E_ARGUMENT;
   printer->deadlineMs = deadline_ms;
   return ZDF_OK;
 }
