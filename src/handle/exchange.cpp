@@ -20,7 +20,11 @@ void ShowReply(const std::uint8_t* bytes, std::int32_t count, char* out, std::si
 
 std::uint32_t CallDeadline(const zdf_printer* printer) {
   if (printer->deadlineMs != 0) return printer->deadlineMs;
-  return kDeadlineInReadTimeouts * printer->core.GetLink().ReadTimeoutMs();
+  // Four long read time-outs would not fit 32 bits: the longest deadline
+  // there is stands in for them.
+  const std::uint64_t fourReads =
+      static_cast<std::uint64_t>(kDeadlineInReadTimeouts) * printer->core.GetLink().ReadTimeoutMs();
+  return fourReads > kLongestDeadlineMs ? kLongestDeadlineMs : static_cast<std::uint32_t>(fourReads);
 }
 
 int ReadReply(zdf_printer* printer, const char* what, strict::CheckSum sum, Reply* reply) {
@@ -34,6 +38,10 @@ int ReadReply(zdf_printer* printer, const char* what, strict::CheckSum sum, Repl
     ShowReply(reply->bytes, reply->count, shown, sizeof shown);
     printer->message.Append(" (after %d bytes: %s)", static_cast<int>(reply->count), shown);
     return code;
+  }
+  if (read == TimedRead::kDeadline && reply->count == 0) {
+    return Fail(printer, ZDF_E_NO_REPLY, "%s: no answer to %s within the call's deadline of %u ms", TargetName(printer),
+                what, static_cast<unsigned>(deadline));
   }
   if (read == TimedRead::kDeadline) {
     char shown[256];
@@ -67,8 +75,12 @@ int ErrorNumber(zdf_printer* printer, int* number) {
 }
 
 int Verdict(zdf_printer* printer, const char* what) {
+  // Named for a message only: a verdict that comes formats nothing.
   char enquiry[96];
-  std::snprintf(enquiry, sizeof enquiry, "ENQ after %s", what);
+  auto named = [&enquiry, what] {
+    std::snprintf(enquiry, sizeof enquiry, "ENQ after %s", what);
+    return enquiry;
+  };
   // The command just went out over this connection; a verdict that comes
   // over another one (the link reconnected to write the ENQ) is the verdict
   // on nothing the printer got whole, and says nothing about this command.
@@ -80,11 +92,11 @@ int Verdict(zdf_printer* printer, const char* what) {
     return Fail(printer, ZDF_E_NO_REPLY, "%s: the connection was lost after %s and made anew; its verdict is unknown",
                 TargetName(printer), what);
   }
-  if (!enquired) return LinkFailure(printer, enquiry);
+  if (!enquired) return LinkFailure(printer, named());
   strict::Problem problem{};
   std::uint8_t nibble = 0;
   if (!strict::StatusNibble(status, &nibble, &problem)) {
-    return Fail(printer, ZDF_E_MALFORMED_REPLY, "%s: malformed answer to %s: %s", TargetName(printer), enquiry,
+    return Fail(printer, ZDF_E_MALFORMED_REPLY, "%s: malformed answer to %s: %s", TargetName(printer), named(),
                 problem.text);
   }
   constexpr std::uint8_t kExecuted = 0x04;

@@ -1,6 +1,7 @@
 // The options of a handle: its code page, verdicts after each command, the
 // deadline of a whole reply, and the frame trace.
 #include "handle/arguments.h"
+#include "protocol/timed_reply.h"
 
 using namespace zdf::handle;
 
@@ -28,7 +29,8 @@ int zdf_set_verdicts(zdf_printer* printer, int on) {
 
 int zdf_set_call_deadline(zdf_printer* printer, unsigned deadline_ms) {
   if (!StartCall(printer)) return ZDF_E_ARGUMENT;
-  printer->deadlineMs = deadline_ms;
+  // The one value above the longest deadline means none to the reader.
+  printer->deadlineMs = deadline_ms < zdf::kLongestDeadlineMs ? deadline_ms : zdf::kLongestDeadlineMs;
   return ZDF_OK;
 }
 

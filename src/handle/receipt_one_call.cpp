@@ -126,10 +126,10 @@ int ReceiptRun::Print(const zdf_receipt& receipt) {
 
   for (std::size_t i = 0; i < receipt.item_count; ++i) {
     ItemArguments item;
-    Label label("receipt.items[%zu]", i);
-    PrepareItem(static_cast<unsigned>(i + 1), &receipt.items[i], label.c_str(), page, &item, &why);
+    const ItemName name{"receipt.items", i};
+    PrepareItem(static_cast<unsigned>(i + 1), &receipt.items[i], name, page, &item, &why);
     if (!Allowed(ZDF_STEP_ITEM, i)) {
-      Stopped(ZDF_RECEIPT_INTERRUPTED, ZDF_STEP_ITEM, i, label.c_str());
+      Stopped(ZDF_RECEIPT_INTERRUPTED, ZDF_STEP_ITEM, i, name.With("").c_str());
       return CancelAfter(ZDF_RECEIPT_INTERRUPTED, ZDF_STEP_ITEM, i, ZDF_E_STOPPED);
     }
     char what[40];

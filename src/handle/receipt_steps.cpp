@@ -57,7 +57,9 @@ int zdf_receipt_begin(zdf_printer* printer, unsigned item_count, const char* con
 int zdf_receipt_item(zdf_printer* printer, unsigned line, const zdf_item* item) {
   if (!StartCall(printer)) return ZDF_E_ARGUMENT;
   ItemArguments a;
-  if (!PrepareItem(line, item, "item", printer->codepage, &a, &printer->message)) return ZDF_E_ARGUMENT;
+  if (!PrepareItem(line, item, ItemName{"item", kNotIndexed}, printer->codepage, &a, &printer->message)) {
+    return ZDF_E_ARGUMENT;
+  }
   char what[40];
   std::snprintf(what, sizeof what, "\"$l\" (item line %u)", line);
   return AfterCommand(printer, SendItem(printer->core, a), what);
