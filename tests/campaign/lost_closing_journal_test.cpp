@@ -1,8 +1,8 @@
 // The lost closing again, now through the journal's print-once: the closing
 // frame dropped or its ESC garbled on the way, the ENQ after it passed.  The
-// journal must not keep the key as printed (nor leave it in doubt, since the
-// printer's status shows the receipt was not taken), and printing the key
-// again must put exactly one receipt on dfsim's paper.
+// journal must keep the key as not taken (neither printed nor in doubt: the
+// printer's status showed it), and printing the key again must put exactly
+// one receipt on dfsim's paper.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -73,11 +73,7 @@ TEST_P(LostClosingOnce, KeepsTheKeyPrintableAndARetryPrintsItOnce) {
   EXPECT_EQ(result.outcome, ZDF_RECEIPT_NOT_TAKEN) << zdf_error_message(printer);
   EXPECT_EQ(already, 0);
   EXPECT_EQ(dfsim_test::PrintedReceipts(sim), 0) << sim.Paper();
-  const int state = StateOf(journal);
-  EXPECT_NE(state, -1) << "the attempt left no entry";
-  EXPECT_NE(state, ZDF_JOURNAL_PRINTED);
-  EXPECT_NE(state, ZDF_JOURNAL_IN_PROGRESS) << "a closing the printer shows not taken is not in doubt";
-  EXPECT_NE(state, ZDF_JOURNAL_UNKNOWN) << "a closing the printer shows not taken is not in doubt";
+  EXPECT_EQ(StateOf(journal), ZDF_JOURNAL_NOT_TAKEN) << "neither printed nor in doubt: the printer showed it";
 
   EXPECT_EQ(zdf_print_receipt_once(printer, journal, kKey, &r.receipt, &result, &already), ZDF_OK)
       << zdf_journal_message(journal) << " / " << zdf_error_message(printer);
