@@ -1,5 +1,7 @@
 #include "compare_case.h"
 
+#include <vector>
+
 namespace zdf_bench {
 namespace {
 
@@ -13,8 +15,11 @@ void Run(benchmark::State& state, const std::string& name, const CompareCase& co
   std::string error;
   bool ok = true;
   for (auto _ : state) {
+    const std::size_t before = kept->caseSeconds.size();
     ok = Interleave(compare.subject(), compare.floor(), compare.pacing, kept, &error);
-    state.SetIterationTime(Median(kept->caseSeconds));
+    // This run's own repetitions: the kept ones of earlier runs stay out of its time.
+    state.SetIterationTime(Median(std::vector<double>(kept->caseSeconds.begin() + static_cast<long>(before),
+                                                      kept->caseSeconds.end())));
   }
   if (!ok) {
     state.SkipWithError(error.c_str());
