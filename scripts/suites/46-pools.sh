@@ -80,7 +80,7 @@ PY
 }
 tests=$root/tools/zdfd/pool_tests
 for form in posix posix-asan posix-tsan; do
-  run "$form" "queue-$form" "$tests/test_pool_queue.py"
+  run "$form" "queue-$form" "$tests/test_pool_queue.py" "$tests/test_pool_config.py"
 done
 run posix chaos "$tests/test_pool_chaos.py"
 echo "pools: $passed passed, $failed failed"

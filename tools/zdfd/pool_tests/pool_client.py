@@ -50,10 +50,14 @@ def wait_final(zdfd: Zdfd, pool: str, keys: Iterable[str], seconds: float = SETT
 
 
 def paper_keys(sims: Iterable[Dfsim]) -> Dict[str, List[str]]:
-    """For each printer's paper (by its folder), the receipts' key lines in
-    the order printed."""
+    """For each printer's paper (by its file), the key lines of the receipts
+    it printed whole (a sale's total on them), in the order printed."""
     found: Dict[str, List[str]] = {}
     for sim in sims:
-        found[str(sim.paper_file)] = [line.strip() for line in sim.paper().splitlines()
-                                      if re.fullmatch(r"[A-Z0-9-]+-K\d+", line.strip())]
+        keys: List[str] = []
+        for block in re.split(r"^=+$", sim.paper(), flags=re.M):
+            lines = [line.strip() for line in block.splitlines()]
+            if any(line.startswith("SUMA PLN") for line in lines):
+                keys += [line for line in lines if re.fullmatch(r"[A-Z0-9-]+-K\d+", line)]
+        found[str(sim.paper_file)] = keys
     return found
