@@ -31,7 +31,7 @@ PoolMember::PoolMember(std::string pool, PrinterWorker& worker, const std::strin
       location_(location),
       instance_(std::move(instance)),
       leaseMs_(leaseMs),
-      queue_(location) {
+      queue_(location, PoolQueue::Commits::kRelaxed) {
   thread_ = std::thread([this] { Loop(); });
 }
 
@@ -55,9 +55,9 @@ bool PoolMember::Pause(int ms) {
   return !stopping_;
 }
 
-bool PoolMember::PrinterFree() const {
+bool PoolMember::PrinterFree(bool afterOwnReceipt) const {
   PrinterStatus status = worker_.Status();
-  return status.queued == 0 && status.running.empty();
+  return status.queued == 0 && (afterOwnReceipt || status.running.empty());
 }
 
 void PoolMember::Log(const std::string& what, const PoolRow& row, const std::string& detail) const {
@@ -67,6 +67,7 @@ void PoolMember::Log(const std::string& what, const PoolRow& row, const std::str
 
 void PoolMember::Loop() {
   auto lastLapsedLook = Clock::now() - std::chrono::hours(1);
+  bool afterOwnReceipt = false;
   for (;;) {
     {
       std::lock_guard<std::mutex> lock(mutex_);
@@ -76,10 +77,11 @@ void PoolMember::Loop() {
       lastLapsedLook = Clock::now();
       SettleLapsed();
     }
-    if (!PrinterFree()) {
+    if (!PrinterFree(afterOwnReceipt)) {
       if (!Pause(kPoolIdlePollMs)) return;
       continue;
     }
+    afterOwnReceipt = false;
     PoolRow row;
     std::string error;
     if (!queue_.Take(pool_, instance_, worker_.Id(), leaseMs_, &row, &error)) {
@@ -91,7 +93,8 @@ void PoolMember::Loop() {
       if (!Pause(kPoolIdlePollMs)) return;
       continue;
     }
-    if (!Print(row) && !Pause(kPoolRetryMs)) return;
+    afterOwnReceipt = Print(row);
+    if (!afterOwnReceipt && !Pause(kPoolRetryMs)) return;
   }
 }
 

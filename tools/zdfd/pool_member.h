@@ -32,7 +32,8 @@ class PoolMember {
 
  private:
   void Loop();
-  bool PrinterFree() const;
+  // afterOwnReceipt: the worker may still be finishing the member's own job.
+  bool PrinterFree(bool afterOwnReceipt) const;
   // Prints the taken row and settles it; false when the member should pause
   // before it takes again (nothing reached the paper).
   bool Print(const PoolRow& row);

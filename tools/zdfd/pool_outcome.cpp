@@ -31,6 +31,7 @@ LapsedVerdict JudgeLapsed(const JournalView& view, const std::string& key) {
     case ZDF_JOURNAL_NOT_STARTED:
     case ZDF_JOURNAL_NOT_PRINTED:
     case ZDF_JOURNAL_INTERRUPTED:
+    case ZDF_JOURNAL_NOT_TAKEN:
       return {kPoolQueued, false, {}};
     case ZDF_JOURNAL_IN_PROGRESS:
       // Its member died (or lost the database) while sending it: before the
@@ -39,9 +40,8 @@ LapsedVerdict JudgeLapsed(const JournalView& view, const std::string& key) {
       // it still runs, writes nothing more once its claim is gone.
       if (!view.closingRecorded) return {kPoolQueued, true, {}};
       break;
-    default:
-      // Unknown, or a state newer than this service knows: only an operator
-      // may say it is not on the paper.
+    case ZDF_JOURNAL_UNKNOWN:
+      // Only an operator may say it is not on the paper.
       break;
   }
   Answer doubt = ServiceError(409, "in-doubt",

@@ -62,9 +62,12 @@ bool PoolQueue::Exec(const std::string& sql, const std::vector<std::string>& par
     PoolRows ignored;
     if (!db_.Exec(kSchema, {}, &ignored, error)) {
       *error = "cannot make the pools' table: " + *error;
-      if (db_.Connected()) db_.Exec("ROLLBACK", {}, &ignored, error);
+      std::string ignoredError;
+      if (db_.Connected()) db_.Exec("ROLLBACK", {}, &ignored, &ignoredError);
       return false;
     }
+    if (commits_ == Commits::kRelaxed && !db_.Exec("SET synchronous_commit TO off", {}, &ignored, error))
+      return false;
     schemaMade_ = true;
   }
   return db_.Exec(sql, params, rows, error);

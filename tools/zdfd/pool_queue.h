@@ -31,7 +31,12 @@ struct PoolRow {
 
 class PoolQueue {
  public:
-  explicit PoolQueue(const std::string& location) : db_(location) {}
+  // A member's takes, renewals and settlements may be lost by a database
+  // that crashes right after them: the row then comes back as taken, its
+  // lease lapses, and the journal says what became of it.  So they need not
+  // wait for the disk; a new receipt's row, answered 202, does.
+  enum class Commits { kDurable, kRelaxed };
+  PoolQueue(const std::string& location, Commits commits) : db_(location), commits_(commits) {}
 
   enum class Posted { kQueued, kExisting, kConflict };
   // Puts the receipt (its canonical JSON) on the pool's queue under key,
@@ -67,6 +72,7 @@ class PoolQueue {
   bool Exec(const std::string& sql, const std::vector<std::string>& params, PoolRows* rows, std::string* error);
 
   PoolConnection db_;
+  Commits commits_;
   bool schemaMade_ = false;
   std::uint64_t lockedOn_ = 0;  // the connection a LockLapsed transaction runs on
 };

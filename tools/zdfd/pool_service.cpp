@@ -47,7 +47,7 @@ Answer Unavailable(const std::string& error) {
 }  // namespace
 
 Pools::Pools(const Config& config, const std::vector<std::unique_ptr<PrinterWorker>>& workers)
-    : instance_(MakeInstanceName()), reader_(config.journal) {
+    : instance_(MakeInstanceName()), reader_(config.journal, PoolQueue::Commits::kDurable) {
   for (const auto& worker : workers) {
     const std::string& pool = worker->Config().pool;
     if (pool.empty()) continue;
