@@ -2,7 +2,8 @@
 # also the Debian packages of cmake/packaging.cmake:
 #   runtime      the shared library with its soname link
 #   journal      the receipt journal's shared library with its soname link
-#                (where it is built: POSIX with SQLite)
+#                (where it is built: POSIX with SQLite; Windows with SQLite's
+#                amalgamation)
 #   development  headers, the .so links, pkg-config and CMake package files, man 3
 #   tools        dfsim, dfcli, man 1
 #   python       the Python package (POSIX only; bindings/python/install.cmake)
@@ -35,7 +36,9 @@ install(TARGETS ${ZDF_INSTALLED_LIBRARIES} EXPORT zorbikdfTargets
 if(TARGET zorbikdf_journal)
   target_include_directories(zorbikdf_journal INTERFACE $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}>)
   install(TARGETS zorbikdf_journal EXPORT zorbikdfTargets
-    LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT journal NAMELINK_COMPONENT development)
+    RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT journal
+    LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT journal NAMELINK_COMPONENT development
+    ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT development)
 endif()
 
 # Every public header, the generated version header among them; the

@@ -20,17 +20,13 @@ mkdir "$pk_work/unpacked"
 (cd "$pk_work/unpacked" && cmake -E tar xf "$zip") || exit 1
 sdk=$pk_work/unpacked/zorbikdf-$version-$suffix
 
-expected=(bin/ZORBIKDF.dll lib/libZORBIKDF.dll.a lib/ZORBIKDF.lib include/zdf_version.h README.txt LICENSE.txt)
-# Every header but the receipt journal's: the DLLs go without the journal.
-for file in "$source"/include/*.h "$source"/include/*.hpp; do
-  [ -e "$file" ] && [ "${file##*/}" != zdf_journal.h ] && expected+=("include/${file##*/}")
-done
+expected=(bin/ZORBIKDF.dll lib/libZORBIKDF.dll.a lib/ZORBIKDF.lib include/zdf_version.h README.txt LICENSE.txt
+  bin/zdf.dll lib/libzdf.dll.a lib/zdf.lib bin/zdf_journal.dll lib/libzdf_journal.dll.a lib/zdf_journal.lib)
+for file in "$source"/include/*.h "$source"/include/*.hpp; do expected+=("include/${file##*/}"); done
 for file in "$source"/include/*.def; do expected+=("lib/${file##*/}"); done
-pk_has_target "$build" zdf && expected+=(bin/zdf.dll)
 for file in "${expected[@]}"; do
   [ -f "$sdk/$file" ] || pk_fail "the zip lacks $file"
 done
-[ ! -e "$sdk/include/zdf_journal.h" ] || pk_fail "the zip holds zdf_journal.h, but no journal library"
 grep -q "ZORBIKDF $version" "$sdk/README.txt" || pk_fail "README.txt does not name version $version"
 # The MSVC import library binds the names a program compiled against the
 # header refers to, as the DLL's import library for mingw does: the
