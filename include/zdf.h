@@ -443,6 +443,62 @@ ZDF_API int zdf_service_set_tax_rates(zdf_printer* printer, const unsigned* rate
 ZDF_API int zdf_raw(zdf_printer* printer, const char* payload, unsigned char* reply, size_t size,
                     size_t* length);
 
+/* ---- Checking input before any printer is open ----
+ * What each field takes, so that a tool or a binding can refuse input before
+ * it opens a printer, with the same limits the calls above apply.  Widths
+ * count characters (code points) of a text, or the characters of an amount
+ * as the printer writes it ("3.50" is 4). */
+#define ZDF_MAX_HEADER_LINES 3         /* zdf_receipt_begin's extra lines */
+#define ZDF_MAX_ITEMS 255              /* the items of one receipt */
+#define ZDF_MAX_CLOSING_LINES 3        /* zdf_closing.extra_lines */
+#define ZDF_MAX_EXTENDED_LINES 5       /* zdf_extended_end.lines */
+#define ZDF_WIDTH_HEADER_LINE 40
+#define ZDF_WIDTH_ITEM_NAME 40
+#define ZDF_WIDTH_ITEM_QUANTITY 16
+#define ZDF_WIDTH_ITEM_PRICE 10        /* amounts, as text */
+#define ZDF_WIDTH_ITEM_GROSS 10
+#define ZDF_WIDTH_ITEM_DISCOUNT 10
+#define ZDF_WIDTH_CLOSING_CODE 28      /* zdf_closing.cashier, zdf_extended_end.cashier */
+#define ZDF_WIDTH_CLOSING_LINE 40
+#define ZDF_WIDTH_CLOSING_PAYMENT 11
+#define ZDF_WIDTH_CLOSING_TOTAL 12
+#define ZDF_WIDTH_CLOSING_DISCOUNT 10
+#define ZDF_WIDTH_EXTENDED_LINE 40
+#define ZDF_WIDTH_EXTENDED_TEXT 16
+#define ZDF_WIDTH_CARD_TILL 2          /* zdf_card_slip's texts */
+#define ZDF_WIDTH_CARD_CASHIER 5
+#define ZDF_WIDTH_CARD_RECEIPT_NUMBER 12
+#define ZDF_WIDTH_CARD_PARTY 15
+#define ZDF_WIDTH_CARD_TERMINAL 8
+#define ZDF_WIDTH_CARD_NAME 16
+#define ZDF_WIDTH_CARD_NUMBER 20
+#define ZDF_WIDTH_CARD_EXPIRY_MONTH 2
+#define ZDF_WIDTH_CARD_EXPIRY_YEAR 2
+#define ZDF_WIDTH_CARD_AUTHORISATION 9
+#define ZDF_WIDTH_SHIFT 8
+#define ZDF_WIDTH_CASHIER 32           /* the cashier of the shift reports and of login/logout */
+#define ZDF_WIDTH_CASHIER_CODE 8
+#define ZDF_WIDTH_PACKAGING_TEXT 20
+#define ZDF_WIDTH_REPORT_LINE 122      /* both texts of zdf_report_line together */
+#define ZDF_WIDTH_STORED_HEADER 250    /* zdf_set_header */
+#define ZDF_WIDTH_DISPLAY_TEXT 248
+#define ZDF_WIDTH_NIP 13
+
+/* What a text field takes besides printable characters: nothing (a name, a
+ * code, one line), CR and LF (the stored header), or every control character
+ * but ESC (display texts and raw payloads). */
+typedef enum zdf_text_kind { ZDF_TEXT_LINE = 0, ZDF_TEXT_LINES = 1, ZDF_TEXT_CONTROLS = 2 } zdf_text_kind;
+
+/* Checks a UTF-8 text against a field of at most width characters in the
+ * code page, as the calls above would: ZDF_OK, with its count of characters
+ * in *characters (when not NULL), or ZDF_E_ARGUMENT with
+ * zdf_error_message(NULL) naming field and the character that does not fit
+ * ("/items/1/name: the character 'ä' (U+00E4) at character 3 has no
+ * Windows-1250 byte").  A NULL text is the empty text; field names the text
+ * in the message only.  Needs no handle. */
+ZDF_API int zdf_check_text(const char* field, const char* text, size_t width, zdf_text_kind kind,
+                           zdf_codepage codepage, size_t* characters);
+
 #ifdef __cplusplus
 }
 #endif

@@ -11,7 +11,6 @@ namespace field = zdf::field;
 namespace {
 
 // "#b": both texts of a line together, as the command's buffer holds them.
-constexpr std::size_t kReportLineTexts = 122;
 constexpr std::size_t kShiftGroupSizes[3] = {8, 4, 4};
 constexpr AmountField kShiftListEntry{zdf::AmountSign::kUnsigned, field::kShiftReportListEntry};
 constexpr AmountField kShiftSum{zdf::AmountSign::kUnsigned, field::kWholeAmount};
@@ -118,16 +117,16 @@ int zdf_report_lines_begin(zdf_printer* printer) {
 
 int zdf_report_line(zdf_printer* printer, const char* first, const char* second) {
   if (!Begin(printer)) return ZDF_E_ARGUMENT;
-  char firstText[kReportLineTexts + 1];
-  char secondText[kReportLineTexts + 1];
+  char firstText[field::kReportLine + 1];
+  char secondText[field::kReportLine + 1];
   std::size_t a = 0, b = 0;
-  if (!TextArgument(printer, first, "first", kReportLineTexts, firstText, TextKind::kLine, &a) ||
-      !TextArgument(printer, second, "second", kReportLineTexts, secondText, TextKind::kLine, &b)) {
+  if (!TextArgument(printer, first, "first", field::kReportLine, firstText, TextKind::kLine, &a) ||
+      !TextArgument(printer, second, "second", field::kReportLine, secondText, TextKind::kLine, &b)) {
     return ZDF_E_ARGUMENT;
   }
-  if (a + b > kReportLineTexts) {
+  if (a + b > field::kReportLine) {
     return Fail(printer, ZDF_E_ARGUMENT, "first and second: %zu characters together, at most %zu", a + b,
-                kReportLineTexts);
+                field::kReportLine);
   }
   return AfterCommand(printer, printer->core.DBRepTest(firstText, secondText), "\"1#b\" (report line)");
 }

@@ -2,6 +2,8 @@
 
 #include <chrono>
 
+#include "journal/receipt_text_upgrade.h"
+
 namespace zdf {
 namespace journal {
 
@@ -9,7 +11,7 @@ namespace {
 
 // "ZDJ1": tells the journal from any other SQLite file.
 constexpr int kApplicationId = 0x5A444A31;
-constexpr int kSchemaVersion = 1;
+constexpr int kSchemaVersion = kReceiptsAsCodecVersion;
 // Another process holding the write lock finishes one state change in far
 // less; waiting longer would only hide a journal that is stuck.
 constexpr int kBusyTimeoutMs = 10000;
@@ -130,7 +132,7 @@ bool Database::Open(const char* path, std::string* message) {
     *message = std::string(path) + " is an SQLite database but not a receipt journal";
     return false;
   }
-  if (tables != 0 && version != kSchemaVersion) {
+  if (tables != 0 && version != kSchemaVersion && version != kReceiptsAsNumbersVersion) {
     *message = std::string("journal ") + path + " has schema version " + std::to_string(version) +
                ", this library reads version " + std::to_string(kSchemaVersion);
     return false;
@@ -153,6 +155,7 @@ bool Database::Open(const char* path, std::string* message) {
     *message = std::string("cannot set up journal ") + path + ": " + LastError();
     return false;
   }
+  if (tables != 0 && version == kReceiptsAsNumbersVersion && !UpgradeReceiptTexts(*this, path, message)) return false;
   if (tables == 0) {
     std::string create = std::string("BEGIN IMMEDIATE;") + kSchema + "PRAGMA application_id=" +
                          std::to_string(kApplicationId) + ";PRAGMA user_version=" + std::to_string(kSchemaVersion) +

@@ -4,7 +4,7 @@
 // happens, so that whatever stops the process leaves a record from which
 // asking again never prints the receipt a second time.
 #include "journal/journal_handle.h"
-#include "journal/receipt_json.h"
+#include "zdf_receipt_json.hpp"
 
 namespace zdf {
 namespace journal {
@@ -162,7 +162,8 @@ extern "C" int zdf_print_receipt_once(zdf_printer* printer, zdf_journal* journal
   if (checked != ZDF_OK) return Fail(journal, checked, zdf_error_message(printer));
 
   std::int64_t attempt = 0;
-  switch (ClaimKey(journal, key, zdf_printer_name(printer), ReceiptJson(*receipt), ReceiptTotal(*receipt), &attempt)) {
+  switch (ClaimKey(journal, key, zdf_printer_name(printer), zdf::receipt_json::EncodeText(*receipt),
+                   receipt->closing.total, &attempt)) {
     case Claim::kClaimed:
       break;
     case Claim::kPrinted:

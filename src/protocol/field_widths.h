@@ -47,6 +47,8 @@ constexpr std::size_t kDepositText = 20;
 constexpr std::size_t kShiftReportText15 = 15;
 constexpr std::size_t kShiftReportText5 = 5;
 constexpr std::size_t kShiftReportListEntry = 10;
+// The line-by-line report "#b": both texts of a line together.
+constexpr std::size_t kReportLine = 122;
 
 // Settings: the header "$f", the display "$d".
 constexpr std::size_t kHeaderText = 250;
