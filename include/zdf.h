@@ -79,8 +79,11 @@ typedef enum zdf_result {
   /* Results of the receipt journal (zdf_journal.h): */
   ZDF_E_IN_DOUBT = -20,          /* the key's receipt may have been printed: resolve it first */
   ZDF_E_KEY_CONFLICT = -21,      /* the key was used for a different receipt */
-  ZDF_E_JOURNAL = -22,           /* the journal file cannot be used; nothing was sent */
-  ZDF_E_NO_SUCH_KEY = -23        /* the journal holds no receipt under the key */
+  ZDF_E_JOURNAL = -22,           /* the journal cannot record: nothing was printed (a receipt already
+                                    begun was stopped before its closing and cancelled) */
+  ZDF_E_NO_SUCH_KEY = -23,       /* the journal holds no receipt under the key */
+  ZDF_E_UNRECORDED = -24         /* the receipt's outcome happened (result.outcome says which, printed
+                                    perhaps) but the journal could not record it: the key stays in doubt */
 } zdf_result;
 
 /* A short English name of a result code ("refused by the printer"); never NULL. */

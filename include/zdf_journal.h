@@ -2,15 +2,24 @@
  * zdf_journal.h: a durable memory of the receipts a till sent, so that
  * "print this receipt" can be asked twice and prints at most once.
  *
- * The journal is an SQLite database file (WAL mode).  Every state change is
- * committed to it before the next byte goes to the printer, so a process that
- * dies, or a link that drops, leaves the receipt in a state from which asking
- * again never prints a second one: a receipt whose verdict was lost stays "in
- * doubt" until the application or an operator resolves it.
+ * The journal lives in an SQLite database file (WAL mode), for the tills of
+ * one machine, or in a PostgreSQL database that several machines reach.  A
+ * receipt's key is claimed, with the whole receipt, before its first byte
+ * goes to the printer; the record that its closing may be written is durable
+ * before the closing; its outcome after the closing's verdict.  So a process
+ * that dies, or a link that drops, leaves the receipt in a state from which
+ * asking again never prints a second one: a receipt whose verdict was lost
+ * stays "in doubt" until the application or an operator resolves it.
+ *
+ * A write the journal cannot make stops the receipt before its next command,
+ * and a receipt already begun is then cancelled.  Each write waits at most
+ * 2 s for another program's lock on the journal (or for the database's
+ * answer).  A journal file that is removed or replaced under an open handle
+ * is noticed: the handle records nothing more (ZDF_E_JOURNAL).
  *
  * POSIX form only (libzorbikdf_journal.so, beside libzorbikdf.so).  One
- * journal handle is used by one thread at a time; several processes may use
- * one journal file at once.
+ * journal handle is used by one thread at a time; several processes (and,
+ * with PostgreSQL, several machines) may use one journal at once.
  */
 #ifndef ZDF_JOURNAL_H
 #define ZDF_JOURNAL_H
@@ -24,11 +33,17 @@ extern "C" {
 typedef struct zdf_journal zdf_journal;
 
 /* Its results beside the others are ZDF_E_IN_DOUBT, ZDF_E_KEY_CONFLICT,
- * ZDF_E_JOURNAL and ZDF_E_NO_SUCH_KEY of zdf.h. */
+ * ZDF_E_JOURNAL, ZDF_E_NO_SUCH_KEY and ZDF_E_UNRECORDED of zdf.h. */
 
-/* Opens (creating when absent) the journal at path.  On failure *out is NULL
- * and zdf_journal_message(NULL) gives the calling thread's message. */
-ZDF_API int zdf_journal_open(const char* path, zdf_journal** out);
+/* Opens the journal at location, creating it (or its tables) when absent.
+ * location is a PostgreSQL URI ("postgresql://user@host/db") or libpq
+ * keyword/value string ("host=... dbname=..."), or else the path of an SQLite
+ * file.  A database whose journal tables are of a newer version than this
+ * library knows is refused; an older one is upgraded.  On failure *out is
+ * NULL and zdf_journal_message(NULL) gives the calling thread's message. */
+ZDF_API int zdf_journal_open(const char* location, zdf_journal** out);
+/* 1 when location names an SQLite file, 0 when it names a database. */
+ZDF_API int zdf_journal_location_is_file(const char* location);
 ZDF_API void zdf_journal_close(zdf_journal* journal);
 /* The journal's last message in UTF-8 ("" after success); NULL: the calling
  * thread's message of its last failed open. */
@@ -49,8 +64,11 @@ typedef enum zdf_journal_state {
  * then nothing is sent and *already is 1); ZDF_E_IN_DOUBT without sending
  * when a receipt under the key is in progress or unknown; ZDF_E_KEY_CONFLICT
  * when the key was used for a different receipt; ZDF_E_JOURNAL when the
- * journal cannot record; otherwise what zdf_print_receipt returns.  result
- * and already may be NULL. */
+ * journal cannot record (nothing printed; a receipt already begun was
+ * cancelled, as result and the message tell); ZDF_E_UNRECORDED when the
+ * receipt's outcome (result->outcome, printed perhaps) could not be
+ * recorded, so that the key stays in doubt; otherwise what zdf_print_receipt
+ * returns.  result and already may be NULL. */
 ZDF_API int zdf_print_receipt_once(zdf_printer* printer, zdf_journal* journal, const char* key,
                                    const zdf_receipt* receipt, zdf_receipt_result* result, int* already);
 

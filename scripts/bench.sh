@@ -12,7 +12,7 @@ jobs=$(nproc)
 
 echo "== building (release)"
 cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DZDF_BENCH=ON >/dev/null
-cmake --build build/release -j"$jobs" --target zdf_bench >/dev/null
+cmake --build build/release -j"$jobs" --target zdf_bench zdf_journal_bench >/dev/null
 
 bench_pid=""
 cleanup() {
@@ -33,4 +33,6 @@ bench_pid=$!
 status=0
 wait "$bench_pid" || status=$?
 bench_pid=""
+echo "== the journaled receipt against the plain one"
+build/release/bin/zdf_journal_bench || status=$?
 exit $status

@@ -8,8 +8,10 @@ using namespace zdf::handle;
 namespace {
 
 int SerialOnly(zdf_printer* printer, const char* what) {
-  if (!printer->core.GetLink().IsRemote()) return ZDF_OK;
-  return Fail(printer, ZDF_E_UNSUPPORTED, "%s: %s is a TCP link, not a serial line", what, Place(printer));
+  const zdf::ChannelKind kind = printer->core.GetLink().Kind();
+  if (kind == zdf::ChannelKind::kSerial) return ZDF_OK;
+  return Fail(printer, ZDF_E_UNSUPPORTED, "%s: %s is a %s, not a serial line", what, Place(printer),
+              zdf::ChannelKindName(kind));
 }
 
 }  // namespace
@@ -65,24 +67,23 @@ int zdf_clear_input(zdf_printer* printer) {
   if (!Begin(printer)) return ZDF_E_ARGUMENT;
   int result = SerialOnly(printer, "clearing the input");
   if (result != ZDF_OK) return result;
-  return printer->core.GetLink().ClearInBuff() != 0 ? ZDF_OK : LinkFailure(printer, "clearing the input");
+  return printer->core.GetLink().ClearInput() != 0 ? ZDF_OK : LinkFailure(printer, "clearing the input");
 }
 
 int zdf_clear_output(zdf_printer* printer) {
   if (!Begin(printer)) return ZDF_E_ARGUMENT;
   int result = SerialOnly(printer, "clearing the output");
   if (result != ZDF_OK) return result;
-  return printer->core.GetLink().ClearOutBuff() != 0 ? ZDF_OK : LinkFailure(printer, "clearing the output");
+  return printer->core.GetLink().ClearOutput() != 0 ? ZDF_OK : LinkFailure(printer, "clearing the output");
 }
 
 int zdf_set_read_timeouts(zdf_printer* printer, unsigned constant_ms, unsigned multiplier_ms) {
   if (!Begin(printer)) return ZDF_E_ARGUMENT;
   int result = SerialOnly(printer, "setting the read time-outs");
   if (result != ZDF_OK) return result;
-  if (printer->core.GetLink().SetRTimeouts(constant_ms, multiplier_ms) == 0) {
+  if (printer->core.GetLink().SetReadTimeouts(constant_ms, multiplier_ms) == 0) {
     return LinkFailure(printer, "setting the read time-outs");
   }
-  printer->readTimeoutMs = constant_ms + multiplier_ms;
   return ZDF_OK;
 }
 

@@ -19,7 +19,8 @@ void Shown(const std::uint8_t* bytes, std::int32_t count, char* out, std::size_t
 }  // namespace
 
 std::uint32_t CallDeadline(const zdf_printer* printer) {
-  return printer->deadlineMs != 0 ? printer->deadlineMs : kDeadlineInReadTimeouts * printer->readTimeoutMs;
+  if (printer->deadlineMs != 0) return printer->deadlineMs;
+  return kDeadlineInReadTimeouts * printer->core.GetLink().ReadTimeoutMs();
 }
 
 int ReadReply(zdf_printer* printer, const char* what, strict::CheckSum sum, Reply* reply) {

@@ -20,23 +20,12 @@ int FailOpen(int code, const char* format, const char* argument) {
   return code;
 }
 
-// A time-out as the link takes it: the configuration file may give a
-// negative one, which is no wait at all.
-unsigned Milliseconds(std::int32_t timeout) { return timeout > 0 ? static_cast<unsigned>(timeout) : 0; }
-
 // Runs the connection sequence on a new handle; *out receives it only when
 // the printer answered.
 int OpenWith(const LinkSettings& settings, const char* name, zdf_printer** out) {
   zdf_printer* printer = new (std::nothrow) zdf_printer;
   if (printer == nullptr) return FailOpen(ZDF_E_NO_MEMORY, "no memory for a printer handle for %s", name);
   std::snprintf(printer->name, sizeof printer->name, "%s", name);
-  if (settings.kind == LinkSettings::Kind::kTcp) {
-    printer->readTimeoutMs = Milliseconds(settings.remote.readTimeout);
-    printer->writeTimeoutMs = Milliseconds(settings.remote.writeTimeout);
-  } else {
-    printer->readTimeoutMs = settings.serial.readConstantMs + settings.serial.readMultiplierMs;
-    printer->writeTimeoutMs = settings.serial.writeConstantMs;
-  }
   if (printer->core.Connect(settings) != 1) {
     int code = LinkFailure(printer, "the fiscal status query \"0#s\"");
     ThreadMessage().Set("%s", printer->message.text);

@@ -46,7 +46,9 @@ int LinkFailure(zdf_printer* printer, const char* what) {
   DescribeSystemError(fault.systemError, reason, sizeof reason);
   switch (fault.kind) {
     case LinkFaultKind::kOpen:
-      if (link.IsRemote()) return Fail(printer, ZDF_E_OPEN, "cannot open a socket for %s: %s", target, reason);
+      if (link.Kind() == ChannelKind::kTcp) {
+        return Fail(printer, ZDF_E_OPEN, "cannot open a socket for %s: %s", target, reason);
+      }
       return Fail(printer, SerialOpenCode(fault.systemError), "cannot open %s: %s", target, reason);
     case LinkFaultKind::kConfigure:
       return Fail(printer, ZDF_E_OPEN, "cannot set up the line of %s: %s", target, reason);
@@ -58,7 +60,7 @@ int LinkFailure(zdf_printer* printer, const char* what) {
       return Fail(printer, ZDF_E_CONNECTION_REFUSED, "connection to %s refused", target);
     case LinkFaultKind::kConnectTimeout:
       return Fail(printer, ZDF_E_CONNECT_TIMEOUT, "connection to %s not made within %u ms", target,
-                  printer->writeTimeoutMs);
+                  static_cast<unsigned>(link.WriteTimeoutMs()));
     case LinkFaultKind::kConnect:
       if (IsConnectTimeout(fault.systemError)) {
         return Fail(printer, ZDF_E_CONNECT_TIMEOUT, "connection to %s timed out", target);
@@ -73,7 +75,8 @@ int LinkFailure(zdf_printer* printer, const char* what) {
     case LinkFaultKind::kRead:
       return Fail(printer, ZDF_E_NO_REPLY, "%s: reading the answer to %s failed: %s", target, what, reason);
     case LinkFaultKind::kReadTimeout:
-      return Fail(printer, ZDF_E_NO_REPLY, "%s: no answer to %s within %u ms", target, what, printer->readTimeoutMs);
+      return Fail(printer, ZDF_E_NO_REPLY, "%s: no answer to %s within %u ms", target, what,
+                  static_cast<unsigned>(link.ReadTimeoutMs()));
     case LinkFaultKind::kConnectionClosed:
       return Fail(printer, ZDF_E_NO_REPLY, "%s closed the connection before answering %s", target, what);
     case LinkFaultKind::kNone:

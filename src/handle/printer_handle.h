@@ -19,12 +19,9 @@ struct zdf_printer {
   int printerError = 0;
   zdf::CodePage codepage = zdf::CodePage::kWindows1250;
   bool verdicts = false;
-  // The wait for each reply byte, and the longest a whole reply may take
-  // (0: four read time-outs).
-  unsigned readTimeoutMs = 0;
+  // The longest a whole reply may take (0: four of the link's read
+  // time-outs).
   unsigned deadlineMs = 0;
-  // The write time-out, which also bounds a TCP connect.
-  unsigned writeTimeoutMs = 0;
   zdf_trace_fn trace = nullptr;
   void* traceContext = nullptr;
 };

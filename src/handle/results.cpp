@@ -51,6 +51,8 @@ const char* zdf_result_text(int result) {
       return "journal unusable";
     case ZDF_E_NO_SUCH_KEY:
       return "no such key";
+    case ZDF_E_UNRECORDED:
+      return "outcome not recorded";
     default:
       return "unknown result";
   }

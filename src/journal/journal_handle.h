@@ -3,14 +3,14 @@
 #ifndef ZORBIKDF_JOURNAL_JOURNAL_HANDLE_H
 #define ZORBIKDF_JOURNAL_JOURNAL_HANDLE_H
 
+#include <memory>
 #include <string>
 
-#include "journal/journal_db.h"
+#include "journal/store.h"
 #include "zdf_journal.h"
 
 struct zdf_journal {
-  zdf::journal::Database db;
-  std::string path;
+  std::unique_ptr<zdf::journal::Store> store;
   std::string message;
 };
 
@@ -21,10 +21,9 @@ namespace journal {
 // message and passes result on.
 int Fail(zdf_journal* journal, int result, const std::string& message);
 int Succeed(zdf_journal* journal);
-// "journal PATH: <SQLite's words>" for a failed statement.
-int FailDatabase(zdf_journal* journal, const char* doing);
+int Report(zdf_journal* journal, const Outcome& outcome);
 
-// A key the journal accepts: 1 to 128 bytes.
+// A key the journal accepts: 1 to kMaxKey bytes.
 bool ValidKey(zdf_journal* journal, const char* key);
 
 }  // namespace journal

@@ -8,7 +8,7 @@
 
 #include <string>
 
-#include "journal/journal_db.h"
+#include "journal/sqlite_db.h"
 
 namespace zdf {
 namespace journal {

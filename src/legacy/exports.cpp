@@ -20,10 +20,10 @@ int ZDFCALL DfFStRq(char* replyBuffer) { return ThePrinter().FStRq(reinterpret_c
 int ZDFCALL DfErNRq(void) { return static_cast<int>(ThePrinter().ErNRq()); }
 
 // ---- Serial buffer and time-out control ----
-int ZDFCALL DfClearInBuff(void) { return ThePrinter().GetLink().ClearInBuff(); }
-int ZDFCALL DfClearOutBuff(void) { return ThePrinter().GetLink().ClearOutBuff(); }
+int ZDFCALL DfClearInBuff(void) { return ThePrinter().GetLink().ClearInput(); }
+int ZDFCALL DfClearOutBuff(void) { return ThePrinter().GetLink().ClearOutput(); }
 int ZDFCALL DfSetRTimeouts(unsigned int constantMs, unsigned int multiplierMs) {
-  return ThePrinter().GetLink().SetRTimeouts(constantMs, multiplierMs);
+  return ThePrinter().GetLink().SetReadTimeouts(constantMs, multiplierMs);
 }
 
 // ---- Error descriptions ----

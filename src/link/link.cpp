@@ -1,6 +1,5 @@
-// The link's entry points.  They decide, here and nowhere else, whether the
-// serial channel or the remote TCP channel does the work, and they alone
-// feed the trace.
+// The link's entry points.  They choose, here and nowhere else, the channel
+// that does the work, and they alone feed the trace.
 #include "link/link.h"
 
 #include <cstdio>
@@ -13,13 +12,22 @@ int Link::Open(const LinkSettings& settings) {
   if ((state_.flags & STATE_OPEN) != 0) Close();
   traceFile_.Open(settings.traceFile);
   tracing_ = traceHook_ != nullptr || traceFile_.IsOpen();
-  remote_ = settings.kind == LinkSettings::Kind::kTcp;
-  if (remote_) {
+  if (settings.kind == LinkSettings::Kind::kTcp) {
+    channel_ = &tcp_;
     std::snprintf(target_, sizeof target_, "%s:%u", settings.remote.host, static_cast<unsigned>(settings.remote.port));
     return tcp_.Open(settings.remote);
   }
+  channel_ = &serial_;
   std::snprintf(target_, sizeof target_, "%s", settings.serial.device);
   return serial_.Open(settings.serial, settings.portNumber);
+}
+
+int Link::Use(Channel& channel, const char* target) {
+  if ((state_.flags & STATE_OPEN) != 0) Close();
+  channel_ = &channel;
+  std::snprintf(target_, sizeof target_, "%s", target);
+  state_.flags |= STATE_OPEN;
+  return 1;
 }
 
 int Link::OpenPort(int portNumber) {
@@ -29,21 +37,24 @@ int Link::OpenPort(int portNumber) {
 }
 
 int Link::Close() {
-  int result = remote_ ? tcp_.Close() : serial_.Close();
+  int result = channel_->Close();
+  state_.flags &= ~STATE_OPEN;
+  // A channel of the caller's own may be gone once the link let it go.
+  if (channel_ != &serial_ && channel_ != &tcp_) channel_ = &serial_;
   traceFile_.Close();
   tracing_ = traceHook_ != nullptr;
   return result;
 }
 
 int Link::ReadByte(std::uint8_t* byte, std::size_t upTo) {
-  int result = remote_ ? tcp_.ReadByte(byte, upTo) : serial_.ReadByte(byte, upTo);
+  int result = channel_->ReadByte(byte, upTo);
   if (tracing_ && result != 0) Trace(TraceDirection::kRead, byte, 1);
   return result;
 }
 
 int Link::WriteBlock(const void* data, std::uint32_t count) {
   std::uint32_t sent = 0;
-  int result = remote_ ? tcp_.WriteBlock(data, count, &sent) : serial_.WriteBlock(data, count, &sent);
+  int result = channel_->WriteBlock(data, count, &sent);
   if (tracing_ && sent > 0) Trace(TraceDirection::kWritten, data, sent);
   return result;
 }

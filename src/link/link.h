@@ -1,5 +1,6 @@
 // One link to a printer: a serial channel and a remote TCP channel, of which
-// the settings it is opened from choose one, and the state both report into.
+// the settings it is opened from choose one (or a channel of the caller's
+// own, see Use), and the state they report into.
 // A link can exist many times; each has its own port, error state and
 // record of its last failure, and nothing is shared between links.
 #ifndef ZORBIKDF_LINK_LINK_H
@@ -8,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "link/channel.h"
 #include "link/error_state.h"
 #include "link/link_fault.h"
 #include "link/link_settings.h"
@@ -35,6 +37,11 @@ class Link {
   // Opens COM<portNumber> as the configuration file says; 0, with nothing
   // done, when portNumber is outside 1..255.
   int OpenPort(int portNumber);
+  // Carries the link over channel, which the caller has opened and keeps
+  // alive until the link is closed or opened again; target names it in
+  // messages.  The channel reports into State().  An open link is closed
+  // first; Close lets the channel go.  Always 1.
+  int Use(Channel& channel, const char* target);
   // Closes the channel and the trace file.
   int Close();
 
@@ -45,17 +52,25 @@ class Link {
   int ReadByte(std::uint8_t* byte, std::size_t upTo = 1);
   int WriteBlock(const void* data, std::uint32_t count);
 
-  // The three operations of the serial port alone (0 on a remote link).
-  int ClearInBuff() { return serial_.ClearInBuff(); }
-  int ClearOutBuff() { return serial_.ClearOutBuff(); }
-  int SetRTimeouts(std::uint32_t constantMs, std::uint32_t multiplierMs) {
-    return serial_.SetRTimeouts(constantMs, multiplierMs);
+  // The operations of a serial line alone (0 on any other channel).
+  int ClearInput() { return channel_->ClearInput(); }
+  int ClearOutput() { return channel_->ClearOutput(); }
+  int SetReadTimeouts(std::uint32_t constantMs, std::uint32_t multiplierMs) {
+    return channel_->SetReadTimeouts(constantMs, multiplierMs);
   }
+
+  // What carries the link (a serial line until the first open), and the
+  // time-outs now in force on it: how long one reply byte is waited for and
+  // how long a block (or a TCP connect) may take to go out.
+  ChannelKind Kind() const { return channel_->Kind(); }
+  std::uint32_t ReadTimeoutMs() const { return channel_->ReadTimeoutMs(); }
+  std::uint32_t WriteTimeoutMs() const { return channel_->WriteTimeoutMs(); }
 
   ErrorState& Errors() { return state_.errors; }
   const ErrorState& Errors() const { return state_.errors; }
   std::uint32_t StateFlags() const { return state_.flags; }
-  bool IsRemote() const { return remote_; }
+  // Where a channel of the caller's own reports its failures.
+  LinkState& State() { return state_; }
 
   // The last failure of the link, and what it was opened to (a device path,
   // or host:port) as the settings of the last Open named it.
@@ -81,7 +96,7 @@ class Link {
   LinkState state_;
   SerialChannel serial_{state_};
   TcpChannel tcp_{state_};
-  bool remote_ = false;
+  Channel* channel_ = &serial_;
   char target_[kTargetSize] = {};
   TraceHook traceHook_ = nullptr;
   void* traceContext_ = nullptr;

@@ -1,5 +1,5 @@
-// What a link's channels report into: the state bits, the legacy error state
-// and the structured record of the last failure.  One per link.
+// What a link's channels report into: whether it is open, the legacy error
+// state and the structured record of the last failure.  One per link.
 #ifndef ZORBIKDF_LINK_LINK_STATE_H
 #define ZORBIKDF_LINK_LINK_STATE_H
 
@@ -10,19 +10,29 @@
 
 namespace zdf {
 
-constexpr std::uint32_t STATE_CONFIGURED = 0x1;
-// Failed serial writes hand their line errors to the debugger's output.
-constexpr std::uint32_t STATE_TRACE = 0x2;
 constexpr std::uint32_t STATE_OPEN = 0x4;
 
 struct LinkState {
-  std::uint32_t flags = STATE_TRACE;
+  std::uint32_t flags = 0;
   ErrorState errors;
   LinkFault fault;
   // Counts the connections a remote link has made, first and re-: a reply
   // read over another connection than its command went over answers
   // something else.
   std::uint32_t connections = 0;
+
+  // A failure as both faces see it: the legacy value and text, and the
+  // fault record, written together so that neither can be forgotten.
+  void Fail(LinkFaultKind kind, OsError error, std::uint32_t legacyValue, const char* legacyText) {
+    errors.RecordError(legacyValue, legacyText);
+    fault.Note(kind, error);
+  }
+  // As Fail, with a printf-style legacy text.
+  void Failf(LinkFaultKind kind, OsError error, std::uint32_t legacyValue, const char* format, ...)
+#if defined(__GNUC__)
+      __attribute__((format(printf, 5, 6)))
+#endif
+      ;
 };
 
 }  // namespace zdf

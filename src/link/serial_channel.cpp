@@ -6,9 +6,42 @@
 namespace zdf {
 namespace {
 namespace ev = error_value;
+
+// The one line the printer speaks: 9600 baud, 8 data bits, no parity, one
+// stop bit, XON/XOFF honoured on output.  The platform's reserved bits are
+// the port's own and go back as they were.
+DeviceControlBlock PrinterLine(const DeviceControlBlock& port) {
+  DeviceControlBlock line{};
+  line.DCBlength = sizeof(DeviceControlBlock);
+  line.BaudRate = 9600;
+  line.flags = dcb::kOutX | (port.flags & dcb::kReservedMask);
+  line.wReserved = port.wReserved;
+  line.ByteSize = 8;
+  line.XonChar = 0x11;
+  line.XoffChar = 0x13;
+  return line;
+}
+
+// A gap of this long between two bytes of a read ends it.
+constexpr std::uint32_t kReadIntervalMs = 400;
+
+SerialTimeouts LineTimeouts(const SerialSettings& settings) {
+  SerialTimeouts timeouts{};
+  timeouts.ReadIntervalTimeout = kReadIntervalMs;
+  timeouts.ReadTotalTimeoutConstant = settings.readConstantMs;
+  timeouts.ReadTotalTimeoutMultiplier = settings.readMultiplierMs;
+  timeouts.WriteTotalTimeoutConstant = settings.writeConstantMs;
+  timeouts.WriteTotalTimeoutMultiplier = settings.writeMultiplierMs;
+  return timeouts;
+}
+
+// The port's queues, as the system is asked to size them.
+constexpr std::uint32_t kQueueBytes = 4096;
+
 }  // namespace
 
-SerialChannel::SerialChannel(LinkState& state) : state_(state) { SetDefaults(); }
+SerialChannel::SerialChannel(LinkState& state)
+    : state_(state), config_(PrinterLine(DeviceControlBlock{})), timeouts_(LineTimeouts(SerialSettings{})) {}
 
 int SerialChannel::Open(const SerialSettings& settings, int portNumber) {
   settings_ = settings;
@@ -16,8 +49,8 @@ int SerialChannel::Open(const SerialSettings& settings, int portNumber) {
   received_.Clear();
   OsError error = serial_os::Open(settings.device, &port_);
   if (error != kNoError) {
-    state_.errors.RecordErrorf(ev::kOpenFailed, "Error: OpenPort() failed\nTrying to open COM%d: ", portNumber);
-    state_.fault.Note(LinkFaultKind::kOpen, error);
+    state_.Failf(LinkFaultKind::kOpen, error, ev::kOpenFailed, "Error: OpenPort() failed\nTrying to open COM%d: ",
+                 portNumber);
     state_.flags &= ~STATE_OPEN;
     return 0;
   }
@@ -28,20 +61,17 @@ int SerialChannel::Open(const SerialSettings& settings, int portNumber) {
 
 int SerialChannel::SaveCommSettings() {
   if (port_.handle == kInvalidPort) {
-    state_.errors.RecordError(ev::kInvalidHandle, "Error: Invalid port handle");
-    state_.fault.Note(LinkFaultKind::kNotOpen, kNoError);
+    state_.Fail(LinkFaultKind::kNotOpen, kNoError, ev::kInvalidHandle, "Error: Invalid port handle");
     return 0;
   }
   OsError error = serial_os::GetTimeouts(port_, &savedTimeouts_);
   if (error != kNoError) {
-    state_.errors.RecordError(ev::kPortCallFailed, "Error: GetCommTimeouts() failed!");
-    state_.fault.Note(LinkFaultKind::kConfigure, error);
+    state_.Fail(LinkFaultKind::kConfigure, error, ev::kPortCallFailed, "Error: GetCommTimeouts() failed!");
     return 0;
   }
   error = serial_os::GetState(port_, &saved_, &savedLine_);
   if (error != kNoError) {
-    state_.errors.RecordError(ev::kPortCallFailed, "Error: GetCommState() failed!");
-    state_.fault.Note(LinkFaultKind::kConfigure, error);
+    state_.Fail(LinkFaultKind::kConfigure, error, ev::kPortCallFailed, "Error: GetCommState() failed!");
     return 0;
   }
   return 1;
@@ -51,16 +81,11 @@ int SerialChannel::ApplyCommSettings() {
   // Each step runs whatever the one before it returned: a port that refuses a
   // setting is still used as it is.
   SaveCommSettings();
-  SetDefaults();
-  timeouts_.ReadTotalTimeoutConstant = settings_.readConstantMs;
-  timeouts_.ReadTotalTimeoutMultiplier = settings_.readMultiplierMs;
-  timeouts_.WriteTotalTimeoutConstant = settings_.writeConstantMs;
-  timeouts_.WriteTotalTimeoutMultiplier = settings_.writeMultiplierMs;
-  config_.flags = (config_.flags & ~dcb::kReservedMask) | (saved_.flags & dcb::kReservedMask);
-  config_.wReserved = saved_.wReserved;
+  config_ = PrinterLine(saved_);
+  timeouts_ = LineTimeouts(settings_);
   serial_os::SetTimeouts(port_, timeouts_);
   serial_os::SetState(port_, config_);
-  serial_os::SetupQueues(port_, 4096, 4096);
+  serial_os::SetupQueues(port_, kQueueBytes, kQueueBytes);
   serial_os::Purge(port_, purge::kAll);
   serial_os::Escape(port_, serial_os::ModemLine::kRaiseDtr);
   return 1;
@@ -69,20 +94,17 @@ int SerialChannel::ApplyCommSettings() {
 int SerialChannel::RestoreCommSettings() {
   serial_os::Escape(port_, serial_os::ModemLine::kDropDtr);
   if (port_.handle == kInvalidPort) {
-    state_.errors.RecordError(ev::kInvalidHandle, "Error: Invalid port handle");
-    state_.fault.Note(LinkFaultKind::kNotOpen, kNoError);
+    state_.Fail(LinkFaultKind::kNotOpen, kNoError, ev::kInvalidHandle, "Error: Invalid port handle");
     return 0;
   }
   OsError error = serial_os::RestoreTimeouts(port_, savedTimeouts_);
   if (error != kNoError) {
-    state_.errors.RecordError(ev::kPortCallFailed, "Error: SetCommTimeouts() failed!");
-    state_.fault.Note(LinkFaultKind::kConfigure, error);
+    state_.Fail(LinkFaultKind::kConfigure, error, ev::kPortCallFailed, "Error: SetCommTimeouts() failed!");
     return 0;
   }
   error = serial_os::RestoreState(port_, saved_, savedLine_);
   if (error != kNoError) {
-    state_.errors.RecordError(ev::kPortCallFailed, "Error: SetCommState() failed!");
-    state_.fault.Note(LinkFaultKind::kConfigure, error);
+    state_.Fail(LinkFaultKind::kConfigure, error, ev::kPortCallFailed, "Error: SetCommState() failed!");
     return 0;
   }
   serial_os::Flush(port_);
@@ -106,14 +128,12 @@ int SerialChannel::ReadByte(std::uint8_t* byte, std::size_t upTo) {
   OsError error = serial_os::ReadSome(port_, received_.Space(), static_cast<std::uint32_t>(received_.Room(upTo)),
                                       &received);
   if (error != kNoError) {
-    state_.errors.RecordErrorf(ev::kReadFailed, "Error: ReadByte() . . .\nError number: (%ld).",
-                               static_cast<long>(error));
-    state_.fault.Note(LinkFaultKind::kRead, error);
+    state_.Failf(LinkFaultKind::kRead, error, ev::kReadFailed, "Error: ReadByte() . . .\nError number: (%ld).",
+                 static_cast<long>(error));
     return 0;
   }
   if (received == 0) {
-    state_.errors.RecordError(ev::kReadFailed, "Error: ReadByte() . . .\nPossible timeout.");
-    state_.fault.Note(LinkFaultKind::kReadTimeout, kNoError);
+    state_.Fail(LinkFaultKind::kReadTimeout, kNoError, ev::kReadFailed, "Error: ReadByte() . . .\nPossible timeout.");
     return 0;
   }
   received_.Filled(received);
@@ -137,29 +157,32 @@ int SerialChannel::WriteBlock(const void* data, std::uint32_t count, std::uint32
   if (error == kNoError) {
     if (written == count) return 1;
     // The write time-out ended the block early: the printer got a torn frame.
-    state_.errors.RecordErrorf(ev::kTextOnly, "Probable Write Timeout: Total of %ld bytes sent",
-                               static_cast<long>(written));
-    state_.fault.Note(LinkFaultKind::kWriteTimeout, kNoError);
+    state_.Failf(LinkFaultKind::kWriteTimeout, kNoError, ev::kTextOnly,
+                 "Probable Write Timeout: Total of %ld bytes sent", static_cast<long>(written));
     return 0;
   }
   state_.fault.Note(LinkFaultKind::kWrite, error);
   std::uint32_t errorMask = 0;
   serial_os::ClearErrors(port_, &errorMask);
-  if (errorMask != 0 && (state_.flags & STATE_TRACE) != 0) {
+  if (errorMask != 0) {
     state_.errors.RecordErrorf(ev::kTextOnly, "Write Error: <CE-%u>", static_cast<unsigned>(errorMask));
     serial_os::DebugOutput(state_.errors.Text());
   }
   return 0;
 }
 
-int SerialChannel::ClearInBuff() {
+std::uint32_t SerialChannel::ReadTimeoutMs() const {
+  return timeouts_.ReadTotalTimeoutConstant + timeouts_.ReadTotalTimeoutMultiplier;
+}
+
+int SerialChannel::ClearInput() {
   received_.Clear();
   return serial_os::Purge(port_, purge::kRxClear) == kNoError ? 1 : 0;
 }
 
-int SerialChannel::ClearOutBuff() { return serial_os::Purge(port_, purge::kTxClear) == kNoError ? 1 : 0; }
+int SerialChannel::ClearOutput() { return serial_os::Purge(port_, purge::kTxClear) == kNoError ? 1 : 0; }
 
-int SerialChannel::SetRTimeouts(std::uint32_t constantMs, std::uint32_t multiplierMs) {
+int SerialChannel::SetReadTimeouts(std::uint32_t constantMs, std::uint32_t multiplierMs) {
   timeouts_.ReadTotalTimeoutConstant = constantMs;
   timeouts_.ReadTotalTimeoutMultiplier = multiplierMs;
   return serial_os::SetTimeouts(port_, timeouts_) == kNoError ? 1 : 0;

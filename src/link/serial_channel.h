@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "link/channel.h"
 #include "link/comm_types.h"
 #include "link/link_settings.h"
 #include "link/link_state.h"
@@ -14,24 +15,26 @@
 
 namespace zdf {
 
-class SerialChannel {
+class SerialChannel final : public Channel {
  public:
-  // Reports into state, which must outlive the channel.  Prepares the line
-  // settings; opens nothing.
+  // Reports into state, which must outlive the channel.  Opens nothing.
   explicit SerialChannel(LinkState& state);
-  SerialChannel(const SerialChannel&) = delete;
-  SerialChannel& operator=(const SerialChannel&) = delete;
 
   // Opens settings.device and puts the printer's line on it; portNumber only
   // names the port in the failure text.
   int Open(const SerialSettings& settings, int portNumber);
+
+  ChannelKind Kind() const override { return ChannelKind::kSerial; }
   // Gives the port back with the settings it had.
-  int Close();
-  // One byte, from what an earlier read kept or from the port; a read from
-  // the port takes at most upTo bytes.
-  int ReadByte(std::uint8_t* byte, std::size_t upTo);
-  // *sent receives the bytes that went out, whatever the result.
-  int WriteBlock(const void* data, std::uint32_t count, std::uint32_t* sent);
+  int Close() override;
+  int ReadByte(std::uint8_t* byte, std::size_t upTo) override;
+  int WriteBlock(const void* data, std::uint32_t count, std::uint32_t* sent) override;
+  // The constant and multiplier of the read, and the constant of the write.
+  std::uint32_t ReadTimeoutMs() const override;
+  std::uint32_t WriteTimeoutMs() const override { return timeouts_.WriteTotalTimeoutConstant; }
+  int ClearInput() override;
+  int ClearOutput() override;
+  int SetReadTimeouts(std::uint32_t constantMs, std::uint32_t multiplierMs) override;
 
   // The port's own settings: saved at open, replaced by the printer's, put
   // back at close.
@@ -39,25 +42,12 @@ class SerialChannel {
   int ApplyCommSettings();
   int RestoreCommSettings();
 
-  int ClearInBuff();
-  int ClearOutBuff();
-  int SetRTimeouts(std::uint32_t constantMs, std::uint32_t multiplierMs);
-
-  // The printer's one line configuration and the setters that guard it; each
-  // returns the error mask.
-  std::uint32_t SetDefaults();
-  std::uint32_t SetBaudRate(std::uint32_t rate);
-  std::uint32_t SetParity(std::uint8_t code);
-  std::uint32_t SetStopBits(std::uint8_t code);
-  std::uint32_t SetByteSize(std::uint8_t size);
-
   PortHandle Handle() const { return port_.handle; }
   const DeviceControlBlock& Config() const { return config_; }
   const SerialTimeouts& Timeouts() const { return timeouts_; }
 
  private:
-  // Tests reach the handle and the line record, to hand the backend values
-  // no open gives.
+  // Tests reach the handle, to hand the backend values no open gives.
   friend struct TestAccess;
 
   LinkState& state_;

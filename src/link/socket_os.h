@@ -16,7 +16,6 @@
 
 #include "link/comm_types.h"
 #include "link/os_error.h"
-#include "link/wait_time.h"
 
 namespace zdf {
 namespace socket_os {
@@ -43,19 +42,19 @@ std::uint16_t PortToNetwork(std::uint16_t port);
 // A new TCP socket in *out, or kInvalidSocket there on failure.
 OsError Open(SocketHandle* out);
 OsError SetNonBlocking(SocketHandle socket);
-// Connects a non-blocking socket, waiting at most wait for the connection
+// Connects a non-blocking socket, waiting at most waitMs for the connection
 // to be made; TimedOut() when it was not made in time (the attempt may then
 // still be under way: such a socket is only good for closing).
-OsError Connect(SocketHandle socket, const Ipv4Address& address, const WaitTime& wait);
+OsError Connect(SocketHandle socket, const Ipv4Address& address, std::uint32_t waitMs);
 // Sends every block as soon as it is written (no Nagle delay).
 OsError SetNoDelay(SocketHandle socket);
 void Close(SocketHandle socket);
 
-// Waits until socket is readable (or writable) for at most wait; *ready
+// Waits until socket is readable (or writable) for at most waitMs; *ready
 // tells whether it became so.  An error or a hang-up counts as ready, as
 // with select: the call that follows reports it.
-OsError WaitReadable(SocketHandle socket, const WaitTime& wait, bool* ready);
-OsError WaitWritable(SocketHandle socket, const WaitTime& wait, bool* ready);
+OsError WaitReadable(SocketHandle socket, std::uint32_t waitMs, bool* ready);
+OsError WaitWritable(SocketHandle socket, std::uint32_t waitMs, bool* ready);
 
 // Reads what is there without blocking.  *received 0 means the peer closed
 // the connection; WouldBlock() is returned when nothing is waiting.

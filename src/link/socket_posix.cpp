@@ -32,19 +32,12 @@ int FdOf(SocketHandle socket) {
   return static_cast<int>(socket);
 }
 
-// The wait in whole milliseconds, a part of one rounded up so that a wait is
-// never cut short.
-std::uint64_t WaitMs(const WaitTime& wait) {
-  if (wait.seconds < 0 || wait.microseconds < 0) return 0;
-  return static_cast<std::uint64_t>(wait.seconds) * 1000u + (static_cast<std::uint64_t>(wait.microseconds) + 999u) / 1000u;
-}
-
-OsError WaitFor(SocketHandle socket, short events, const WaitTime& wait, bool* ready) {
+OsError WaitFor(SocketHandle socket, short events, std::uint32_t waitMs, bool* ready) {
   *ready = false;
   int fd = FdOf(socket);
   if (fd < 0) return ENOTSOCK;
   short revents = 0;
-  int n = unix_io::PollUntil(fd, events, unix_io::NowMs() + WaitMs(wait), &revents);
+  int n = unix_io::PollUntil(fd, events, unix_io::NowMs() + waitMs, &revents);
   if (n < 0) return errno;
   if (n > 0 && (revents & POLLNVAL) != 0) return EBADF;
   // As select does, an error or a hang-up counts as ready: the read or send
@@ -91,7 +84,7 @@ OsError Open(SocketHandle* out) {
   return kNoError;
 }
 
-OsError Connect(SocketHandle socket, const Ipv4Address& address, const WaitTime& wait) {
+OsError Connect(SocketHandle socket, const Ipv4Address& address, std::uint32_t waitMs) {
   int fd = FdOf(socket);
   if (fd < 0) return ENOTSOCK;
   struct sockaddr_in to;
@@ -103,7 +96,7 @@ OsError Connect(SocketHandle socket, const Ipv4Address& address, const WaitTime&
   // An interrupted connect goes on by itself, as one in progress does.
   if (errno != EINPROGRESS && errno != EINTR) return errno;
   short revents = 0;
-  int ready = unix_io::PollUntil(fd, POLLOUT, unix_io::NowMs() + WaitMs(wait), &revents);
+  int ready = unix_io::PollUntil(fd, POLLOUT, unix_io::NowMs() + waitMs, &revents);
   if (ready == 0) return ETIMEDOUT;
   if (ready < 0) return errno;
   int error = 0;
@@ -134,12 +127,12 @@ void Close(SocketHandle socket) {
   if (fd >= 0) close(fd);
 }
 
-OsError WaitReadable(SocketHandle socket, const WaitTime& wait, bool* ready) {
-  return WaitFor(socket, POLLIN, wait, ready);
+OsError WaitReadable(SocketHandle socket, std::uint32_t waitMs, bool* ready) {
+  return WaitFor(socket, POLLIN, waitMs, ready);
 }
 
-OsError WaitWritable(SocketHandle socket, const WaitTime& wait, bool* ready) {
-  return WaitFor(socket, POLLOUT, wait, ready);
+OsError WaitWritable(SocketHandle socket, std::uint32_t waitMs, bool* ready) {
+  return WaitFor(socket, POLLOUT, waitMs, ready);
 }
 
 OsError Receive(SocketHandle socket, void* buffer, std::size_t size, std::size_t* received) {

@@ -23,21 +23,22 @@ SOCKET SocketOf(SocketHandle socket) {
 
 OsError LastError() { return WSAGetLastError(); }
 
-timeval TimevalOf(const WaitTime& wait) {
+// select alone takes its wait as seconds and microseconds.
+timeval TimevalOf(std::uint32_t waitMs) {
   timeval tv;
-  tv.tv_sec = wait.seconds < 0 ? 0 : wait.seconds;
-  tv.tv_usec = wait.microseconds < 0 ? 0 : wait.microseconds;
+  tv.tv_sec = static_cast<long>(waitMs / 1000u);
+  tv.tv_usec = static_cast<long>(waitMs % 1000u) * 1000L;
   return tv;
 }
 
-OsError WaitFor(SocketHandle handle, bool forWriting, const WaitTime& wait, bool* ready) {
+OsError WaitFor(SocketHandle handle, bool forWriting, std::uint32_t waitMs, bool* ready) {
   *ready = false;
   SOCKET s = SocketOf(handle);
   if (s == INVALID_SOCKET) return WSAENOTSOCK;
   fd_set set;
   FD_ZERO(&set);
   FD_SET(s, &set);
-  timeval tv = TimevalOf(wait);
+  timeval tv = TimevalOf(waitMs);
   int n = forWriting ? select(0, nullptr, &set, nullptr, &tv) : select(0, &set, nullptr, nullptr, &tv);
   if (n == SOCKET_ERROR) return LastError();
   *ready = n > 0;
@@ -85,7 +86,7 @@ OsError Open(SocketHandle* out) {
   return kNoError;
 }
 
-OsError Connect(SocketHandle handle, const Ipv4Address& address, const WaitTime& wait) {
+OsError Connect(SocketHandle handle, const Ipv4Address& address, std::uint32_t waitMs) {
   SOCKET s = SocketOf(handle);
   if (s == INVALID_SOCKET) return WSAENOTSOCK;
   sockaddr_in to;
@@ -104,7 +105,7 @@ OsError Connect(SocketHandle handle, const Ipv4Address& address, const WaitTime&
   FD_ZERO(&failed);
   FD_SET(s, &writable);
   FD_SET(s, &failed);
-  timeval tv = TimevalOf(wait);
+  timeval tv = TimevalOf(waitMs);
   int n = select(0, nullptr, &writable, &failed, &tv);
   if (n == SOCKET_ERROR) return LastError();
   if (n == 0) return WSAETIMEDOUT;
@@ -140,12 +141,12 @@ void Close(SocketHandle handle) {
   if (s != INVALID_SOCKET) closesocket(s);
 }
 
-OsError WaitReadable(SocketHandle handle, const WaitTime& wait, bool* ready) {
-  return WaitFor(handle, false, wait, ready);
+OsError WaitReadable(SocketHandle handle, std::uint32_t waitMs, bool* ready) {
+  return WaitFor(handle, false, waitMs, ready);
 }
 
-OsError WaitWritable(SocketHandle handle, const WaitTime& wait, bool* ready) {
-  return WaitFor(handle, true, wait, ready);
+OsError WaitWritable(SocketHandle handle, std::uint32_t waitMs, bool* ready) {
+  return WaitFor(handle, true, waitMs, ready);
 }
 
 OsError Receive(SocketHandle handle, void* buffer, std::size_t size, std::size_t* received) {

@@ -7,8 +7,6 @@
 // twice and no stale handle can reach a socket that is not ours.
 #include "link/tcp_channel.h"
 
-#include "link/wait_time.h"
-
 namespace zdf {
 
 namespace {
@@ -46,11 +44,11 @@ int TcpChannel::Open(const RemoteSettings& settings) {
   error = socket_os::Resolve(settings.host, &address_.addressNetworkOrder);
   if (error != kNoError) {
     state_.fault.Note(LinkFaultKind::kUnknownHost, error);
-    return Release(1);
+    return ReleaseLibrary();
   }
   // From here socket_ is never kNoSocket: the use of the socket library is
   // held, with or without a socket.
-  if (Connect() != kNoError) return Release(2);
+  if (Connect() != kNoError) return ReleaseSocketAndLibrary();
   state_.flags |= STATE_OPEN;
   return 1;
 }
@@ -69,7 +67,7 @@ OsError TcpChannel::Connect() {
   }
   // Bounded: a server whose accept queue is full would otherwise hold the
   // caller for the system's own connect time-out, minutes long.
-  error = socket_os::Connect(socket_, address_, SplitTimeout(writeTimeout_));
+  error = socket_os::Connect(socket_, address_, WriteTimeoutMs());
   if (error != kNoError) {
     NoteConnectFault(error);
     return error;
@@ -89,9 +87,13 @@ void TcpChannel::NoteConnectFault(OsError error) {
   state_.fault.Note(kind, error);
 }
 
-int TcpChannel::Release(int level) {
-  if (level >= 2) socket_os::Close(socket_);
-  if (level >= 1) socket_os::Cleanup();
+int TcpChannel::ReleaseSocketAndLibrary() {
+  socket_os::Close(socket_);
+  return ReleaseLibrary();
+}
+
+int TcpChannel::ReleaseLibrary() {
+  socket_os::Cleanup();
   socket_ = socket_os::kNoSocket;
   state_.flags &= ~STATE_OPEN;
   return 0;
@@ -113,7 +115,7 @@ OsError TcpChannel::Reconnect() {
 
 int TcpChannel::Close() {
   received_.Clear();
-  if (socket_ != socket_os::kNoSocket) Release(2);
+  if (socket_ != socket_os::kNoSocket) ReleaseSocketAndLibrary();
   state_.flags &= ~STATE_OPEN;
   return 1;
 }
@@ -121,10 +123,9 @@ int TcpChannel::Close() {
 int TcpChannel::ReadByte(std::uint8_t* byte, std::size_t upTo) {
   if (received_.Take(byte)) return 1;
   bool ready = false;
-  OsError error = socket_os::WaitReadable(socket_, SplitTimeout(readTimeout_), &ready);
+  OsError error = socket_os::WaitReadable(socket_, ReadTimeoutMs(), &ready);
   if (error == kNoError && !ready) {
-    state_.errors.RecordError(ev::kReadFailed, "Error: ReadByte() . . .\nPossible timeout.");
-    state_.fault.Note(LinkFaultKind::kReadTimeout, kNoError);
+    state_.Fail(LinkFaultKind::kReadTimeout, kNoError, ev::kReadFailed, "Error: ReadByte() . . .\nPossible timeout.");
     return 0;
   }
   if (error == kNoError) {
@@ -137,9 +138,8 @@ int TcpChannel::ReadByte(std::uint8_t* byte, std::size_t upTo) {
     }
   }
   // A server that closed the connection leaves the number 0.
-  state_.fault.Note(error == kNoError ? LinkFaultKind::kConnectionClosed : LinkFaultKind::kRead, error);
-  state_.errors.RecordErrorf(ev::kReadFailed, "Error: ReadByte() . . .\nError number: (%ld).",
-                             static_cast<long>(error));
+  state_.Failf(error == kNoError ? LinkFaultKind::kConnectionClosed : LinkFaultKind::kRead, error, ev::kReadFailed,
+               "Error: ReadByte() . . .\nError number: (%ld).", static_cast<long>(error));
   return 0;
 }
 
@@ -157,8 +157,7 @@ int TcpChannel::WriteBlock(const void* data, std::uint32_t count, std::uint32_t*
     // A connection the server closed or reset, or none left by a failed
     // reconnect, is replaced by a new one to the same address.
     if (error != kNoError && !socket_os::ConnectionGone(error) && socket_ != socket_os::kInvalidSocket) {
-      state_.fault.Note(LinkFaultKind::kWrite, error);
-      state_.errors.RecordErrorf(ev::kTextOnly, "%d: WSAGetLastError recv", static_cast<int>(error));
+      state_.Failf(LinkFaultKind::kWrite, error, ev::kTextOnly, "%d: WSAGetLastError recv", static_cast<int>(error));
       return 0;
     }
     error = Reconnect();
@@ -189,18 +188,16 @@ int TcpChannel::WriteBlock(const void* data, std::uint32_t count, std::uint32_t*
     if (total >= count) return 1;
     if (waits == kWriteAttempts) break;
     bool ready = false;
-    error = socket_os::WaitWritable(socket_, SplitTimeout(writeTimeout_), &ready);
+    error = socket_os::WaitWritable(socket_, WriteTimeoutMs(), &ready);
     if (error != kNoError) {
-      state_.fault.Note(LinkFaultKind::kWrite, error);
-      state_.errors.RecordErrorf(ev::kTextOnly, "%d: WSAGetLastError select", static_cast<int>(error));
+      state_.Failf(LinkFaultKind::kWrite, error, ev::kTextOnly, "%d: WSAGetLastError select", static_cast<int>(error));
       return 0;
     }
     // A server that takes nothing within the time-out gets no second chance.
     if (!ready) break;
   }
-  state_.fault.Note(LinkFaultKind::kWriteTimeout, kNoError);
-  state_.errors.RecordErrorf(ev::kTextOnly, "Probable Write Timeout: Total of %ld bytes sent",
-                             static_cast<long>(total));
+  state_.Failf(LinkFaultKind::kWriteTimeout, kNoError, ev::kTextOnly, "Probable Write Timeout: Total of %ld bytes sent",
+               static_cast<long>(total));
   return 0;
 }
 

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "link/channel.h"
 #include "link/comm_types.h"
 #include "link/link_state.h"
 #include "link/receive_buffer.h"
@@ -14,34 +15,38 @@
 
 namespace zdf {
 
-class TcpChannel {
+class TcpChannel final : public Channel {
  public:
   // Reports into state, which must outlive the channel.
   explicit TcpChannel(LinkState& state) : state_(state) {}
-  TcpChannel(const TcpChannel&) = delete;
-  TcpChannel& operator=(const TcpChannel&) = delete;
 
   // Connects to the server of settings.  A failure records nothing in the
   // legacy error state, only in the link's fault record.
   int Open(const RemoteSettings& settings);
-  int Close();
-  // One byte, from what an earlier read kept or from the connection; a read
-  // from the connection takes at most upTo bytes.
-  int ReadByte(std::uint8_t* byte, std::size_t upTo);
-  // Drains unread input, then sends the block; a connection the server
-  // closed is replaced by a new one to the same address first.  *sent
-  // receives the bytes that went out, whatever the result.
-  int WriteBlock(const void* data, std::uint32_t count, std::uint32_t* sent);
+
+  ChannelKind Kind() const override { return ChannelKind::kTcp; }
+  int Close() override;
+  int ReadByte(std::uint8_t* byte, std::size_t upTo) override;
+  // A connection the server closed is replaced by a new one to the same
+  // address before the block goes.
+  int WriteBlock(const void* data, std::uint32_t count, std::uint32_t* sent) override;
+  // The settings' time-outs, a negative one as no wait at all.
+  std::uint32_t ReadTimeoutMs() const override { return NoWaitIfNegative(readTimeout_); }
+  std::uint32_t WriteTimeoutMs() const override { return NoWaitIfNegative(writeTimeout_); }
 
   SocketHandle Socket() const { return socket_; }
   const Ipv4Address& Address() const { return address_; }
+  // As the settings gave them.
   std::int32_t ReadTimeout() const { return readTimeout_; }
   std::int32_t WriteTimeout() const { return writeTimeout_; }
 
  private:
-  // Gives back what Open took, level 2 the socket and the socket library's
-  // use, level 1 the use alone; always 0.
-  int Release(int level);
+  static std::uint32_t NoWaitIfNegative(std::int32_t ms) { return ms > 0 ? static_cast<std::uint32_t>(ms) : 0; }
+  // Give back what Open took: the socket (or what is left of a failed one)
+  // and the use of the socket library, or the use alone when no socket was
+  // made yet.  Both leave the channel holding nothing and return 0.
+  int ReleaseSocketAndLibrary();
+  int ReleaseLibrary();
   // A new socket in socket_, connected to address_ within the write time-out.
   OsError Connect();
   // A new connection to the same address in place of the old one: kNoError or

@@ -10,17 +10,17 @@ namespace zdf {
 TimedRead ReadFrameWithin(Link& link, std::uint8_t* buffer, std::int32_t limit, std::uint32_t deadlineMs,
                           std::int32_t* count) {
   using Clock = std::chrono::steady_clock;
-  const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(deadlineMs);
+  const bool bounded = deadlineMs != kNoDeadline;
+  const Clock::time_point deadline = bounded ? Clock::now() + std::chrono::milliseconds(deadlineMs) : Clock::time_point{};
   std::int32_t n = 0;
   for (;;) {
-    if (n > 0 && Clock::now() >= deadline) {
+    if (bounded && n > 0 && Clock::now() >= deadline) {
       buffer[n] = 0;
       *count = n;
       return TimedRead::kDeadline;
     }
-    // At most what this reply can still hold, as ReadFrame reads it.
+    // At most what this reply can still hold: limit + 1 bytes in all.
     if (!link.ReadByte(&buffer[n], static_cast<std::size_t>(limit + 1 - n))) {
-      buffer[n] = 0;
       *count = n;
       return TimedRead::kLinkFailed;
     }

@@ -12,11 +12,17 @@ class Link;
 
 enum class TimedRead { kComplete, kLinkFailed, kDeadline };
 
-// As ReadFrame: bytes into buffer (limit + 2 bytes) up to and including the
-// closing ESC '\', or limit + 1 of them, then a terminating zero; *count the
+// A reply read without a deadline of its own: only each byte's read time-out
+// bounds it, as the legacy face has always read.
+constexpr std::uint32_t kNoDeadline = 0xFFFFFFFFu;
+
+// Bytes into buffer (limit + 2 bytes) up to and including the closing
+// ESC '\', or limit + 1 of them, then a terminating zero; *count the
 // bytes stored.  kDeadline when deadlineMs have passed since the call began
-// and the reply is not complete; a byte already awaited may take one more
-// read time-out.  kLinkFailed when a byte could not be read.
+// and the reply is not complete (never with kNoDeadline); a byte already
+// awaited may take one more read time-out.  kLinkFailed when a byte could
+// not be read; the buffer then holds the bytes read so far, unterminated, as
+// the legacy face has always left a caller's buffer.
 TimedRead ReadFrameWithin(Link& link, std::uint8_t* buffer, std::int32_t limit, std::uint32_t deadlineMs,
                           std::int32_t* count);
 

@@ -271,7 +271,7 @@ TEST(ErrorState, ALongTextIsCutToFitLastError) {
   p.Errors().RecordErrorf(0, "%s!", longText.c_str());
   EXPECT_EQ(std::string(p.Errors().Text()), std::string(255, 'x'));
   // The members after lastError are untouched.
-  EXPECT_EQ(p.GetLink().StateFlags(), zdf::STATE_TRACE | zdf::STATE_CONFIGURED);
+  EXPECT_EQ(p.GetLink().StateFlags(), 0u);
   EXPECT_EQ(p.Errors().Flags(), 0x40u);
 }
 

@@ -31,10 +31,10 @@ void ExpectFreshlyMade(const zdf::FiscalPrinter& p, const char* where) {
   const zdf::Link& link = p.GetLink();
   EXPECT_EQ(p.Errors().Flags(), 0u) << where;
   EXPECT_STREQ(p.Errors().Text(), "") << where;
-  EXPECT_EQ(link.StateFlags(), zdf::STATE_TRACE | zdf::STATE_CONFIGURED) << where;
+  EXPECT_EQ(link.StateFlags(), 0u) << where;
   EXPECT_EQ(link.Serial().Handle(), zdf::kNullPort) << where;
   EXPECT_EQ(link.Tcp().Socket(), 0) << where;
-  EXPECT_FALSE(link.IsRemote()) << where;
+  EXPECT_EQ(link.Kind(), zdf::ChannelKind::kSerial) << where;
   EXPECT_EQ(link.Tcp().ReadTimeout(), 0) << where;
   EXPECT_EQ(link.Fault().kind, zdf::LinkFaultKind::kNone) << where;
   EXPECT_STREQ(link.Target(), "") << where;
@@ -94,7 +94,7 @@ TEST(PrinterObjects, TwoPrintersOnTwoPortsAreIndependent) {
   EXPECT_EQ(Hex(lineB.WaitReceived(feed.size())), Hex(feed));
 
   // A's failure is recorded in A alone; A's time-outs are A's.
-  ASSERT_EQ(a->GetLink().SetRTimeouts(100, 0), 1);
+  ASSERT_EQ(a->GetLink().SetReadTimeouts(100, 0), 1);
   EXPECT_EQ(a->ErNRq(), 0xFFu);
   EXPECT_EQ(a->Errors().Flags(), 0x40u);
   EXPECT_EQ(a->GetLink().Fault().kind, zdf::LinkFaultKind::kReadTimeout);

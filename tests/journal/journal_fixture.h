@@ -28,12 +28,41 @@ struct SampleReceipt {
   zdf_receipt receipt{};
 };
 
+// Over TCP, or over the pty when dfsim was started with --pty.
 zdf_printer* OpenPrinter(const dfsim_test::DfsimProcess& sim);
 zdf_journal* OpenJournal(const std::string& path);
 
 using dfsim_test::ClosingEnd;
 using dfsim_test::PrintedReceipts;
 using dfsim_test::ScratchDir;
+
+// What zdf_journal_show tells of one key.
+struct Shown {
+  zdf_journal_state state = ZDF_JOURNAL_IN_PROGRESS;
+  std::string printer, receipt, statusBefore, statusLooked;
+  std::vector<zdf_journal_step> steps;
+};
+Shown Show(zdf_journal* journal, const char* key);
+
+// The exchange of one receipt on a fresh printer started with simArgs, to
+// place faults in it: every byte the printer received, and how many of them
+// the open took.
+struct Exchange {
+  std::string bytes;
+  std::size_t opened = 0;
+  // Where the header's frame begins: the status query before it is whole.
+  std::size_t HeaderStart() const;
+  std::size_t HeaderEnd() const;
+};
+Exchange ReferenceExchange(const std::vector<std::string>& simArgs = {"--tcp", "0"});
+
+// Waits until the printer has taken in every byte still on its way.
+void WaitQuiet(const dfsim_test::DfsimProcess& sim);
+// Waits (at most 20 s) until the printer has received count bytes.
+void WaitReceived(const dfsim_test::DfsimProcess& sim, std::size_t count);
+
+// The frame of the receipt cancel, as the printer receives it.
+extern const char kCancelFrame[];
 
 pid_t Fork();
 

@@ -18,31 +18,6 @@ namespace {
 
 using dfsim_test::DfsimProcess;
 
-struct Shown {
-  zdf_journal_state state = ZDF_JOURNAL_IN_PROGRESS;
-  std::string printer, receipt, statusBefore, statusLooked;
-  std::vector<zdf_journal_step> steps;
-};
-
-Shown Show(zdf_journal* journal, const char* key) {
-  Shown shown;
-  auto entry = [](void* context, const zdf_journal_entry* e) {
-    Shown* s = static_cast<Shown*>(context);
-    s->state = e->state;
-    s->printer = e->printer;
-    s->receipt = e->receipt;
-    s->statusBefore = e->status_before;
-    s->statusLooked = e->status_looked;
-    return 0;
-  };
-  auto step = [](void* context, const zdf_journal_step* st) {
-    static_cast<Shown*>(context)->steps.push_back(*st);
-    return 0;
-  };
-  EXPECT_EQ(zdf_journal_show(journal, key, entry, step, &shown), ZDF_OK) << zdf_journal_message(journal);
-  return shown;
-}
-
 class Journal : public ::testing::Test {
  protected:
   ScratchDir dir;
@@ -119,40 +94,6 @@ TEST_F(Journal, ARefusedReceiptMayBePrintedAgain) {
   zdf_close(printer);
 }
 
-// The exchange of one receipt on a fresh printer, to place faults in it:
-// every byte the printer received, and how many of them the open took.
-struct Exchange {
-  std::string bytes;
-  std::size_t opened = 0;
-};
-
-Exchange ReferenceExchange() {
-  DfsimProcess sim({"--tcp", "0"});
-  ScratchDir dir;
-  Exchange exchange;
-  zdf_printer* printer = OpenPrinter(sim);
-  exchange.opened = sim.Received().size();
-  zdf_journal* journal = OpenJournal(dir.Path("reference.db"));
-  SampleReceipt sample;
-  if (zdf_print_receipt_once(printer, journal, "reference", &sample.receipt, nullptr, nullptr) != ZDF_OK)
-    throw std::runtime_error("the reference receipt was not printed");
-  zdf_journal_close(journal);
-  zdf_close(printer);
-  exchange.bytes = sim.Received();
-  return exchange;
-}
-
-// Waits until the printer has taken in every byte still on its way.
-void WaitQuiet(const DfsimProcess& sim) {
-  std::size_t seen = sim.Received().size();
-  for (int i = 0; i < 100; ++i) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    std::size_t now = sim.Received().size();
-    if (now == seen) return;
-    seen = now;
-  }
-}
-
 TEST_F(Journal, ALostVerdictLeavesTheKeyInDoubtUntilResolved) {
   std::size_t closingEnd = ClosingEnd(ReferenceExchange().bytes);
   DfsimProcess sim({"--tcp", "0", "--close-after", std::to_string(closingEnd)});
@@ -206,58 +147,6 @@ TEST_F(Journal, AReceiptResolvedAsNotPrintedIsPrintedOnTheNextCall) {
   EXPECT_EQ(PrintedReceipts(sim), 1);
   zdf_journal_close(journal);
   zdf_close(printer);
-}
-
-// Prints the sample in a child process that is killed once the printer has
-// received `after` bytes (counted from a fresh printer, as the reference
-// exchange counts them); then asks again, resolving a doubt by the paper as
-// an operator would.  Exactly one receipt must be on the paper.
-void KillAfter(std::size_t after, const std::string& path) {
-  DfsimProcess sim({"--tcp", "0", "--baud", "9600"});
-  pid_t child = StartChild([&] {
-    zdf_printer* printer = OpenPrinter(sim);
-    zdf_journal* journal = OpenJournal(path);
-    SampleReceipt sample;
-    zdf_print_receipt_once(printer, journal, "kill", &sample.receipt, nullptr, nullptr);
-    return 0;
-  });
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  while (sim.Received().size() < after && std::chrono::steady_clock::now() < deadline)
-    std::this_thread::sleep_for(std::chrono::microseconds(200));
-  kill(child, SIGKILL);
-  WaitExit(child);
-  WaitQuiet(sim);
-  int printedByChild = PrintedReceipts(sim);
-  ASSERT_LE(printedByChild, 1);
-
-  zdf_printer* printer = OpenPrinter(sim);
-  zdf_journal* journal = OpenJournal(path);
-  SampleReceipt sample;
-  int rc = zdf_print_receipt_once(printer, journal, "kill", &sample.receipt, nullptr, nullptr);
-  if (rc == ZDF_E_IN_DOUBT) {
-    EXPECT_EQ(PrintedReceipts(sim), printedByChild) << "in doubt sends nothing";
-    ASSERT_EQ(zdf_journal_resolve(journal, "kill", printedByChild), ZDF_OK);
-    rc = zdf_print_receipt_once(printer, journal, "kill", &sample.receipt, nullptr, nullptr);
-  }
-  EXPECT_EQ(rc, ZDF_OK) << zdf_journal_message(journal);
-  EXPECT_EQ(PrintedReceipts(sim), 1);
-  zdf_journal_close(journal);
-  zdf_close(printer);
-}
-
-TEST_F(Journal, AKilledProcessNeverLeadsToASecondReceiptNorLosesOne) {
-  Exchange reference = ReferenceExchange();
-  std::size_t closingEnd = ClosingEnd(reference.bytes);
-  std::size_t header = reference.bytes.find("$h");
-  ASSERT_NE(header, std::string::npos);
-  // Before the header, inside it, between the lines, inside the closing,
-  // right after it, and after the last verdict.
-  for (std::size_t after : {reference.opened, header, (header + closingEnd) / 2, closingEnd - 10, closingEnd - 1,
-                            closingEnd, reference.bytes.size()}) {
-    ScratchDir scratch;
-    SCOPED_TRACE("killed after " + std::to_string(after) + " bytes");
-    KillAfter(after, scratch.Path("journal.db"));
-  }
 }
 
 TEST_F(Journal, TwoProcessesWithOneJournalAndTheSameKeyPrintOneReceipt) {

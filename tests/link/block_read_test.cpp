@@ -124,11 +124,11 @@ TEST_P(BlockRead, ClearInBuffDropsUnreadBytesOfASerialLinkOnly) {
   Arrive("\x1BPA\x1B\\kept");
   ASSERT_EQ(Reply(), "\x1BPA\x1B\\");
   if (far_->Serial()) {
-    EXPECT_EQ(link_.ClearInBuff(), 1);
+    EXPECT_EQ(link_.ClearInput(), 1);
     Arrive("\x1BPnew\x1B\\");
     EXPECT_EQ(Reply(), "\x1BPnew\x1B\\");
   } else {
-    EXPECT_EQ(link_.ClearInBuff(), 0);
+    EXPECT_EQ(link_.ClearInput(), 0);
     Arrive("\x1B\\");
     EXPECT_EQ(Reply(), "kept\x1B\\");
   }

@@ -250,7 +250,7 @@ TEST(SerialLinkWithoutPort, OpenOutsideTheRangeChangesNothing) {
   }
   EXPECT_EQ(p.Errors().Flags(), 0u);
   EXPECT_STREQ(p.Errors().Text(), "");
-  EXPECT_EQ(p.GetLink().StateFlags(), zdf::STATE_TRACE | zdf::STATE_CONFIGURED);
+  EXPECT_EQ(p.GetLink().StateFlags(), 0u);
   EXPECT_EQ(p.GetLink().Serial().Handle(), zdf::kNullPort);
 }
 

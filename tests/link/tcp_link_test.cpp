@@ -236,7 +236,7 @@ TEST_F(RemoteLink, ARefusedConnectionFailsSilentlyAndDisconnectingAfterItRelease
   RefusingPort refusing;
   TempConfigDir dir(RemoteSection(refusing.Port()));
   EXPECT_EQ(DfConnect(kPort), 0);
-  EXPECT_TRUE(p.GetLink().IsRemote());
+  EXPECT_TRUE(p.GetLink().Kind() == zdf::ChannelKind::kTcp);
   EXPECT_EQ(p.GetLink().StateFlags() & zdf::STATE_OPEN, 0u);
   EXPECT_EQ(p.Errors().Flags(), 0u);
   EXPECT_STREQ(p.Errors().Text(), "");
@@ -266,7 +266,7 @@ TEST_F(RemoteLink, DisconnectingTwiceReleasesOnlyWhatTheChannelHolds) {
   EXPECT_EQ(DfDisconnect(), 1);
   EXPECT_TRUE(peer.WaitClosedByClient(0));
   EXPECT_EQ(p.GetLink().StateFlags() & zdf::STATE_OPEN, 0u);
-  EXPECT_TRUE(p.GetLink().IsRemote());
+  EXPECT_TRUE(p.GetLink().Kind() == zdf::ChannelKind::kTcp);
 
   // The application's next descriptor takes the number the socket had.
   int mine = open("/dev/null", O_RDONLY);

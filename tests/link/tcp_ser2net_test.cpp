@@ -47,7 +47,7 @@ TEST(Ser2NetLink, CarriesAReceiptToTheLineAndReconnectsAfterTheServerRestarts) {
   printer.Answer(kHeader + kLine + kLineWithDiscount + kClosing + kEnq, kStatusByte);
 
   ASSERT_EQ(DfConnect(kPort), 1) << ThePrinter().Errors().Text();
-  EXPECT_TRUE(ThePrinter().GetLink().IsRemote());
+  EXPECT_TRUE(ThePrinter().GetLink().Kind() == zdf::ChannelKind::kTcp);
   EXPECT_EQ(DfTrsHdr(3, 2, "LINE 1", "LINE 2", nullptr), 1);
   EXPECT_EQ(DfTrsLnSmp(1, "BREAD", "2", 'A', 350, 700), 1);
   EXPECT_EQ(DfTrsLnExt(1, 1, "BREAD", "2", 'A', 350, 700, 50), 1);

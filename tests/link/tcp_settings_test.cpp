@@ -13,7 +13,6 @@
 
 #include "legacy/default_printer.h"
 #include "link/remote_settings.h"
-#include "link/wait_time.h"
 #include "support/pty_printer.h"
 #include "support/tcp_peer.h"
 
@@ -92,23 +91,6 @@ TEST(RemoteSettings, CutsTheHostTo95Characters) {
   EXPECT_STREQ(s.host, "");
 }
 
-TEST(WaitTime, SplitsMillisecondsIntoSecondsAndMicroseconds) {
-  struct Case {
-    std::int32_t ms;
-    long seconds;
-    long microseconds;
-  };
-  const Case cases[] = {{1500, 1, 500000},     {5000, 5, 0},      {999, 0, 999000},
-                        {1, 0, 1000},          {0, 0, 0},         {INT32_MAX, 2147483, 647000},
-                        // A negative time-out is no wait, never a negative time.
-                        {-1, 0, 0},            {-1500, 0, 0},     {INT32_MIN, 0, 0}};
-  for (const Case& c : cases) {
-    zdf::WaitTime w = zdf::SplitTimeout(c.ms);
-    EXPECT_EQ(w.seconds, c.seconds) << c.ms;
-    EXPECT_EQ(w.microseconds, c.microseconds) << c.ms;
-  }
-}
-
 std::string RemoteSection(int tcpPort, const std::string& host, const std::string& extra = "") {
   return "[COM7]\nRemote=1\nRemComHost=" + host + "\nRemComTCPPort=" + std::to_string(tcpPort) + "\n" + extra;
 }
@@ -119,7 +101,7 @@ TEST(RemoteOpen, ReachesTheServerByNameWithTheConfiguredTimeOuts) {
   zdf::FiscalPrinter& p = ThePrinter();
   ASSERT_EQ(p.GetLink().OpenPort(7), 1);
   EXPECT_TRUE(peer.WaitConnections(1));
-  EXPECT_TRUE(p.GetLink().IsRemote());
+  EXPECT_TRUE(p.GetLink().Kind() == zdf::ChannelKind::kTcp);
   EXPECT_NE(p.GetLink().StateFlags() & zdf::STATE_OPEN, 0u);
   EXPECT_EQ(p.GetLink().Tcp().ReadTimeout(), 3000);
   EXPECT_EQ(p.GetLink().Tcp().WriteTimeout(), 5000);
@@ -147,7 +129,7 @@ TEST(RemoteOpen, FailsSilentlyOnAPortOutOfRangeOrAHostThatIsNeither) {
   for (const std::string& section : sections) {
     TempConfigDir dir(section);
     EXPECT_EQ(p.GetLink().OpenPort(7), 0) << section;
-    EXPECT_TRUE(p.GetLink().IsRemote()) << section;
+    EXPECT_TRUE(p.GetLink().Kind() == zdf::ChannelKind::kTcp) << section;
     EXPECT_EQ(p.GetLink().StateFlags() & zdf::STATE_OPEN, 0u) << section;
     EXPECT_EQ(p.GetLink().Tcp().Socket(), 0) << section;
     EXPECT_EQ(p.Errors().Flags(), 0u) << section;
@@ -163,6 +145,7 @@ TEST(RemoteOpen, NegativeReadTimeOutMeansAnImmediateTimeOut) {
   zdf::FiscalPrinter& p = ThePrinter();
   ASSERT_EQ(p.GetLink().OpenPort(7), 1);
   EXPECT_EQ(p.GetLink().Tcp().ReadTimeout(), -250);
+  EXPECT_EQ(p.GetLink().ReadTimeoutMs(), 0u) << "a negative time-out is no wait, never a negative one";
   std::uint8_t byte = 0;
   auto start = std::chrono::steady_clock::now();
   EXPECT_EQ(p.GetLink().ReadByte(&byte), 0);

@@ -192,7 +192,7 @@ TEST(TraceHook, SeesEachBlockWrittenAndEachByteReadUntilItIsCleared) {
   EXPECT_LE(events[0].micros, events[2].micros);
 
   // A read that fails hands nothing on; nor does anything once cleared.
-  ASSERT_EQ(link.SetRTimeouts(50, 0), 1);
+  ASSERT_EQ(link.SetReadTimeouts(50, 0), 1);
   EXPECT_EQ(link.ReadByte(&byte), 0);
   link.SetTrace(nullptr, nullptr);
   ASSERT_EQ(link.WriteBlock("more", 4), 1);

@@ -43,7 +43,7 @@ class CommandWire : public ::testing::Test {
   void SetUp() override {
     ASSERT_EQ(p.GetLink().OpenPort(kPort), 1) << p.Errors().Text();
     // Answers that do not come fail fast.
-    ASSERT_EQ(p.GetLink().SetRTimeouts(300, 0), 1);
+    ASSERT_EQ(p.GetLink().SetReadTimeouts(300, 0), 1);
   }
   void TearDown() override { p.GetLink().Close(); }
 

@@ -1,5 +1,5 @@
 // What tests reach inside the link that no operation sets: a port handle no
-// open would give, the reserved bits of the line record, a clean error state.
+// open would give, a clean error state.
 #ifndef ZORBIKDF_TESTS_TEST_ACCESS_H
 #define ZORBIKDF_TESTS_TEST_ACCESS_H
 
@@ -10,7 +10,6 @@ namespace zdf {
 
 struct TestAccess {
   static void SetHandle(SerialChannel& channel, PortHandle handle) { channel.port_.handle = handle; }
-  static DeviceControlBlock& Config(SerialChannel& channel) { return channel.config_; }
   static void Clear(ErrorState& errors) { errors = ErrorState{}; }
 };
 

@@ -339,7 +339,7 @@ void FrameAndReply() {
   WriteIni(peer.Port(), "RemRdTimeout=2000\r\n");
   peer.Answer(Frame("#s"), kStatus);
   Check(P().GetLink().OpenPort(3) == 1, "opens");
-  Check(P().GetLink().IsRemote() && (P().GetLink().StateFlags() & zdf::STATE_OPEN) != 0, "remote and open");
+  Check(P().GetLink().Kind() == zdf::ChannelKind::kTcp && (P().GetLink().StateFlags() & zdf::STATE_OPEN) != 0, "remote and open");
   Check(zdf::SendCommand(P().GetLink(), "#s") == 1, "command written");
   CheckBytes(ReadReply(), kStatus, "reply read");
   CheckBytes(peer.Received(0), Frame("#s"), "frame received");
@@ -598,7 +598,7 @@ void RefusedAndDoubleDisconnect() {
   getsockname(bound, reinterpret_cast<sockaddr*>(&a), &length);
   WriteIni(ntohs(a.sin_port));
   Check(DfConnect(3) == 0, "connect fails");
-  Check(P().GetLink().IsRemote(), "still remote");
+  Check(P().GetLink().Kind() == zdf::ChannelKind::kTcp, "still remote");
   Check((P().GetLink().StateFlags() & zdf::STATE_OPEN) == 0, "not open");
   Check(P().Errors().Flags() == 0, "silent: no bit");
   CheckText(P().Errors().Text(), "", "silent: no message");

@@ -13,7 +13,8 @@ ExitStatus ExitFor(int result) {
     case ZDF_E_UNSUPPORTED:
     case ZDF_E_KEY_CONFLICT:
     case ZDF_E_NO_SUCH_KEY: return kExitBadInput;
-    case ZDF_E_IN_DOUBT: return kExitUnknownOutcome;
+    case ZDF_E_IN_DOUBT:
+    case ZDF_E_UNRECORDED: return kExitUnknownOutcome;
     default: return kExitLink;
   }
 }
@@ -34,6 +35,7 @@ const char* KindFor(int result) {
     case ZDF_E_IN_DOUBT: return "in_doubt";
     case ZDF_E_KEY_CONFLICT: return "key_conflict";
     case ZDF_E_JOURNAL: return "journal";
+    case ZDF_E_UNRECORDED: return "unrecorded";
     default: return KindOf(ExitFor(result));
   }
 }

@@ -50,6 +50,7 @@ PROTOTYPES: Dict[str, Tuple[Optional[type], List[type]]] = {
     "zdf_journal_open": (c_int, [c_char_p, POINTER(journal)]),
     "zdf_journal_close": (None, [journal]),
     "zdf_journal_message": (c_char_p, [journal]),
+    "zdf_journal_location_is_file": (c_int, [c_char_p]),
     "zdf_print_receipt_once": (
         c_int,
         [handle, journal, c_char_p, POINTER(Receipt), POINTER(ReceiptResult), POINTER(c_int)],

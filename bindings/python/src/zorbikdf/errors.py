@@ -42,6 +42,7 @@ class Result(enum.IntEnum):
     KEY_CONFLICT = -21
     JOURNAL = -22
     NO_SUCH_KEY = -23
+    UNRECORDED = -24
 
 
 class Error(Exception):
@@ -149,6 +150,12 @@ class InDoubtError(UnknownOutcomeError):
         self.key = key
 
 
+class UnrecordedError(InDoubtError):
+    """What was sent of the receipt under ``key`` happened (``result`` says
+    what: printed, perhaps), but the journal could not record it; the key
+    stays in doubt until it is resolved."""
+
+
 class KeyConflictError(ArgumentError):
     """The journal holds a different receipt under ``key``; nothing was
     sent."""
@@ -217,6 +224,8 @@ def error_for(code: int, message: str, printer_error: int = 0, description: str 
         return RefusedError(message, printer_error, description)
     if result == Result.IN_DOUBT:
         return InDoubtError(message, result, key)
+    if result == Result.UNRECORDED:
+        return UnrecordedError(message, result, key)
     keyed = _KEYED.get(result)
     if keyed is not None:
         return keyed(message, key)

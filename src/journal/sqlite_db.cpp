@@ -1,6 +1,4 @@
-#include "journal/journal_db.h"
-
-#include <chrono>
+#include "journal/sqlite_db.h"
 
 #include "journal/receipt_text_upgrade.h"
 
@@ -12,9 +10,6 @@ namespace {
 // "ZDJ1": tells the journal from any other SQLite file.
 constexpr int kApplicationId = 0x5A444A31;
 constexpr int kSchemaVersion = kReceiptsAsCodecVersion;
-// Another process holding the write lock finishes one state change in far
-// less; waiting longer would only hide a journal that is stuck.
-constexpr int kBusyTimeoutMs = 10000;
 constexpr int kRetryMs = 10;
 
 constexpr const char kSchema[] =
@@ -86,6 +81,11 @@ int Statement::Step() {
   return rc;
 }
 
+void Statement::Reset() {
+  sqlite3_reset(statement_);
+  if (statement_ != nullptr) error_ = SQLITE_OK;
+}
+
 std::int64_t Statement::Int(int column) const { return sqlite3_column_int64(statement_, column); }
 
 std::string Statement::Text(int column) const {
@@ -100,14 +100,14 @@ bool Database::Exec(const char* sql) { return sqlite3_exec(db_, sql, nullptr, nu
 
 std::string Database::LastError() const { return db_ != nullptr ? sqlite3_errmsg(db_) : "out of memory"; }
 
-bool Database::Open(const char* path, std::string* message) {
+bool Database::Open(const char* path, int lockWaitMs, std::string* message) {
   int rc = sqlite3_open_v2(path, &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX, nullptr);
   if (rc != SQLITE_OK) {
     *message = std::string("cannot open journal ") + path + ": " + LastError();
     return false;
   }
   sqlite3_extended_result_codes(db_, 1);
-  sqlite3_busy_timeout(db_, kBusyTimeoutMs);
+  sqlite3_busy_timeout(db_, lockWaitMs);
   // Reading the header is the first access: a file that is no database fails
   // here.  One statement reads all three, so that a journal another process
   // is making at this moment is seen either whole or not at all.
@@ -143,7 +143,7 @@ bool Database::Open(const char* path, std::string* message) {
   // making the same new journal the switch reports "locked" at once, without
   // the busy handler, so it is tried again within the same bound.
   bool walMode = false;
-  for (int waited = 0; !walMode && waited <= kBusyTimeoutMs; waited += kRetryMs) {
+  for (int waited = 0; !walMode && waited <= lockWaitMs; waited += kRetryMs) {
     {
       Statement wal(db_, "PRAGMA journal_mode=WAL");
       walMode = wal.Ok() && wal.Step() == SQLITE_ROW && wal.Text(0) == "wal";
@@ -174,12 +174,6 @@ bool Database::Open(const char* path, std::string* message) {
     }
   }
   return true;
-}
-
-std::int64_t NowMicroseconds() {
-  return std::chrono::duration_cast<std::chrono::microseconds>(
-             std::chrono::system_clock::now().time_since_epoch())
-      .count();
 }
 
 }  // namespace journal

@@ -1,9 +1,7 @@
-// The journal's database: one SQLite connection, its schema, and the few
-// statements the journal runs.  Every write is its own committed transaction
-// (or a BEGIN IMMEDIATE block) so that what the journal says is on disk
-// before the next byte goes to the printer.
-#ifndef ZORBIKDF_JOURNAL_JOURNAL_DB_H
-#define ZORBIKDF_JOURNAL_JOURNAL_DB_H
+// The SQLite journal's database: one connection, its schema, and prepared
+// statements over it.
+#ifndef ZORBIKDF_JOURNAL_SQLITE_DB_H
+#define ZORBIKDF_JOURNAL_SQLITE_DB_H
 
 #include <sqlite3.h>
 
@@ -28,6 +26,8 @@ class Statement {
   Statement& BindBlob(int index, const void* data, std::size_t size);
   // SQLITE_ROW, SQLITE_DONE or an error code.
   int Step();
+  // Ready to run again with new bindings.
+  void Reset();
   std::int64_t Int(int column) const;
   std::string Text(int column) const;
   // The first bind or step error, or SQLITE_OK.
@@ -46,8 +46,9 @@ class Database {
   Database& operator=(const Database&) = delete;
 
   // Opens path, creating the schema when the file is new.  False with
-  // *message set when the file cannot serve as a journal.
-  bool Open(const char* path, std::string* message);
+  // *message set when the file cannot serve as a journal.  lockWaitMs bounds
+  // each wait for another connection's lock.
+  bool Open(const char* path, int lockWaitMs, std::string* message);
   sqlite3* Handle() const { return db_; }
   // Runs one or more statements without results.
   bool Exec(const char* sql);
@@ -57,9 +58,6 @@ class Database {
  private:
   sqlite3* db_ = nullptr;
 };
-
-// Microseconds since 1970 by the system's real-time clock.
-std::int64_t NowMicroseconds();
 
 }  // namespace journal
 }  // namespace zdf

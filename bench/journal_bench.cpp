@@ -1,0 +1,124 @@
+// zdf_journal_bench: the journaled receipt (zdf_print_receipt_once) against
+// the plain one (zdf_print_receipt) on the same printer, dfsim unpaced on a
+// pty.  The two alternate in short chunks and the ratio is taken per
+// repetition, so that a change in the machine's load falls on both sides.
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "dfsim_process.h"
+#include "scratch_dir.h"
+#include "zdf.h"
+#include "zdf_journal.h"
+
+namespace {
+
+constexpr int kRepetitions = 15;
+constexpr int kChunk = 20;  // receipts of one kind in a row
+constexpr double kGoal = 0.8;
+
+// Ten lines and a paying closing, as the other receipt benchmarks print.
+struct BenchReceipt {
+  BenchReceipt() : items(10, zdf_item{"CHLEB", "1", 'A', 350, 350, 0}) {
+    receipt.items = items.data();
+    receipt.item_count = items.size();
+    receipt.closing.number = 1;
+    receipt.closing.cashier = "KASA1";
+    receipt.closing.total = 3500;
+    receipt.closing.payment = 3500;
+  }
+  std::vector<zdf_item> items;
+  zdf_receipt receipt{};
+};
+
+using Clock = std::chrono::steady_clock;
+
+double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
+}
+
+struct Run {
+  std::vector<double> ratios;  // plain time / journaled time, per repetition
+  double journaledMs = 0, plainMs = 0;
+  long receipts = 0;
+};
+
+// false with a message when a receipt failed.
+bool Compare(zdf_printer* printer, zdf_journal* journal, const char* name, Run* run) {
+  BenchReceipt sample;
+  long key = 0;
+  std::vector<double> plain, journaled;
+  for (int rep = 0; rep < kRepetitions; ++rep) {
+    double spent[2] = {0, 0};
+    for (int side = 0; side < 2; ++side) {
+      // Alternate which side goes first, so neither always follows the other.
+      bool once = (side + rep) % 2 == 0;
+      auto start = Clock::now();
+      for (int i = 0; i < kChunk; ++i) {
+        int rc;
+        if (once) {
+          std::string k = std::string(name) + "-" + std::to_string(key++);
+          rc = zdf_print_receipt_once(printer, journal, k.c_str(), &sample.receipt, nullptr, nullptr);
+        } else {
+          rc = zdf_print_receipt(printer, &sample.receipt, nullptr);
+        }
+        if (rc != ZDF_OK) {
+          std::fprintf(stderr, "zdf_journal_bench: %s: %s\n", name,
+                       once ? zdf_journal_message(journal) : zdf_error_message(printer));
+          return false;
+        }
+      }
+      spent[once ? 1 : 0] = std::chrono::duration<double, std::milli>(Clock::now() - start).count() / kChunk;
+    }
+    plain.push_back(spent[0]);
+    journaled.push_back(spent[1]);
+    run->ratios.push_back(spent[0] / spent[1]);
+  }
+  run->plainMs = Median(plain);
+  run->journaledMs = Median(journaled);
+  run->receipts = key;
+  return true;
+}
+
+void Print(const char* name, const Run& run, bool withGoal) {
+  auto range = std::minmax_element(run.ratios.begin(), run.ratios.end());
+  double median = Median(run.ratios);
+  std::printf("%-28s plain %.3f ms  journaled %.3f ms  ratio %.2f (range %.2f-%.2f)", name, run.plainMs,
+              run.journaledMs, median, *range.first, *range.second);
+  if (withGoal) std::printf("  goal >= %.1f: %s", kGoal, median >= kGoal ? "met" : "MISSED");
+  std::printf("\n");
+}
+
+zdf_journal* OpenJournal(const std::string& location) {
+  zdf_journal* journal = nullptr;
+  if (zdf_journal_open(location.c_str(), &journal) != ZDF_OK)
+    std::fprintf(stderr, "zdf_journal_bench: %s\n", zdf_journal_message(nullptr));
+  return journal;
+}
+
+}  // namespace
+
+int main() {
+  dfsim_test::DfsimProcess sim({"--pty"});
+  zdf_printer* printer = nullptr;
+  if (zdf_open_serial(sim.PtyPath().c_str(), 2000, 0, &printer) != ZDF_OK) {
+    std::fprintf(stderr, "zdf_journal_bench: %s\n", zdf_error_message(nullptr));
+    return 1;
+  }
+  int failures = 0;
+  dfsim_test::ScratchDir dir;
+  zdf_journal* journal = OpenJournal(dir.Path("bench.db"));
+  Run sqlite;
+  if (journal == nullptr || !Compare(printer, journal, "sqlite", &sqlite)) {
+    ++failures;
+  } else {
+    Print("receipts/pty/sqlite journal", sqlite, true);
+  }
+  zdf_journal_close(journal);
+
+  zdf_close(printer);
+  return failures == 0 ? 0 : 1;
+}
