@@ -106,17 +106,7 @@ write_basic_package_version_file(${PROJECT_BINARY_DIR}/zorbikdfConfigVersion.cma
 install(FILES ${PROJECT_BINARY_DIR}/zorbikdfConfig.cmake ${PROJECT_BINARY_DIR}/zorbikdfConfigVersion.cmake
   DESTINATION ${ZDF_CMAKE_DIR} COMPONENT development)
 
-# Manual pages: every page under man/, section 3 with the headers (the
-# journal's where it is built), section 1 with the tools.
-file(GLOB ZDF_MAN3 CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/man/*.3)
-if(NOT TARGET zorbikdf_journal)
-  list(REMOVE_ITEM ZDF_MAN3 ${PROJECT_SOURCE_DIR}/man/zdf_journal.3)
-endif()
-install(FILES ${ZDF_MAN3} DESTINATION ${CMAKE_INSTALL_MANDIR}/man3 COMPONENT development)
-if(ZDF_TOOLS)
-  file(GLOB ZDF_MAN1 CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/man/*.1)
-  install(FILES ${ZDF_MAN1} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT tools)
-endif()
+include(${PROJECT_SOURCE_DIR}/cmake/man_pages.cmake)
 
 # The licence, where Debian looks for it in each package.
 set(ZDF_INSTALLED_COMPONENTS runtime development)

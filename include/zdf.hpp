@@ -12,6 +12,20 @@
 #ifndef ZDF_HPP
 #define ZDF_HPP
 
+// MSVC reports its language level in _MSVC_LANG; __cplusplus stays 199711L
+// there unless /Zc:__cplusplus is given.
+#if defined(_MSVC_LANG) && _MSVC_LANG > __cplusplus
+#define ZDF_HPP_CPLUSPLUS _MSVC_LANG
+#else
+#define ZDF_HPP_CPLUSPLUS __cplusplus
+#endif
+
+#if ZDF_HPP_CPLUSPLUS < 201703L
+// Said once, before anything that would fail deep inside the standard
+// library instead (std::string_view, std::optional).
+#error "zdf.hpp needs C++17 or later (-std=c++17, or /std:c++17 with MSVC); from C or an older C++, include zdf.h"
+#else
+
 #include <array>
 #include <cstdarg>
 #include <cstddef>
@@ -1078,4 +1092,6 @@ class Printer {
 
 }  // namespace zdf
 
+#endif  // C++17
+#undef ZDF_HPP_CPLUSPLUS
 #endif  // ZDF_HPP

@@ -78,7 +78,7 @@ done
 for page in "$source"/man/*.3; do
   journal_only "${page##*/}" && expect_file libzorbikdf-dev "/usr/share/man/man3/${page##*/}"
 done
-expect_only libzorbikdf-dev "^(/usr/include/|$libdir/libzorbikdf(_journal)?\.so\$|$libdir/pkgconfig/|$libdir/cmake/zorbikdf/|/usr/share/man/man3/|/usr/share/doc/libzorbikdf-dev/)"
+expect_only libzorbikdf-dev "^(/usr/include/|$libdir/libzorbikdf(_journal)?\.so\$|$libdir/pkgconfig/|$libdir/cmake/zorbikdf/|/usr/share/man/man[35]/|/usr/share/doc/libzorbikdf-dev/)"
 if [ "$journal" = 1 ]; then
   expect_file libzorbikdf-journal1 "$libdir/libzorbikdf_journal.so.1"
   expect_file libzorbikdf-journal1 "$libdir/libzorbikdf_journal.so.$version"

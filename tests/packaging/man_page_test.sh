@@ -4,8 +4,8 @@
 #   man_page_test.sh PAGE SOURCE
 # zorbikdf.3 every function of include/zorbikdf.h, zdf.3 every function of
 # include/zdf.h, zdf_journal.3 every function of include/zdf_journal.h,
-# dfsim.1 every option tools/dfsim/options.cpp accepts, dfcli.1 every option
-# of tools/dfcli.
+# ZORBIKDF.INI.5 every key the library reads, dfsim.1 every option
+# tools/dfsim/options.cpp accepts, dfcli.1 every option of tools/dfcli.
 set -u
 page=$1 source=$2
 name=$(basename "$page")
@@ -24,6 +24,7 @@ case $name in
   zorbikdf.3) names=$(grep -oE '\bDf[A-Za-z0-9]+\(' "$source/include/zorbikdf.h" | tr -d '(' | sort -u) ;;
   zdf.3) names=$(grep -oE '\bzdf_[a-z0-9_]+\(' "$source/include/zdf.h" | tr -d '(' | sort -u) ;;
   zdf_journal.3) names=$(grep -oE '\bzdf_[a-z0-9_]+\(' "$source/include/zdf_journal.h" | tr -d '(' | sort -u) ;;
+  ZORBIKDF.INI.5) names=$(grep -rohE 'Read[A-Za-z]*\([^,()]*, "[A-Za-z]+"' "$source/src" | grep -oE '"[A-Za-z]+"$' | tr -d '"' | sort -u) ;;
   dfsim.1) names=$(grep -oE 'option == "--[a-z-]+"' "$source/tools/dfsim/options.cpp" | grep -oE -- '--[a-z-]+' | sort -u) ;;
   dfcli.1) names=$(grep -ohE '"--[a-z-]+"' "$source"/tools/dfcli/*.cpp | tr -d '"' | sort -u) ;;
   *) names="" ;;

@@ -29,42 +29,57 @@ def bread(**fields) -> Item:
 # library's own.
 CASES = {
     "float price": (lambda p: p.print_receipt(receipt_with(item=bread(price=3.5))),
-                    ArgumentTypeError, "receipt.items[0].price: 3.5 is a float"),
+                    ArgumentTypeError, "Receipt.items[0].price: 3.5 is a float"),
     "grosz fraction": (lambda p: p.print_receipt(receipt_with(item=bread(price=Decimal("3.505")))),
-                       ArgumentError, "receipt.items[0].price: 3.505 has more than two decimal places"),
+                       ArgumentError, "Receipt.items[0].price: 3.505 has more than two decimal places"),
     "fraction past the decimal precision": (lambda p: p.cash_in(1, Decimal("1.0000000000000000000000000001")),
                                             ArgumentError, "amount: 1.0000000000000000000000000001 has more than two"),
     "float payment": (lambda p: p.print_receipt(receipt_with(payment=10.0)),
-                      ArgumentTypeError, "receipt.payment"),
+                      ArgumentTypeError, "Receipt.payment: 10.0 is a float"),
     "text amount": (lambda p: p.cash_in(1, "5.00"), ArgumentTypeError, "amount: '5.00' is a str"),
     "float quantity": (lambda p: p.print_receipt(receipt_with(item=bread(quantity=2.0))),
-                       ArgumentTypeError, "receipt.items[0].quantity"),
+                       ArgumentTypeError, "Receipt.items[0].quantity"),
     "zero character": (lambda p: p.print_receipt(receipt_with(item=bread(name="CHL\0EB"))),
-                       ArgumentError, "receipt.items[0].name: 'CHL\\x00EB' holds a zero character"),
+                       ArgumentError, "Receipt.items[0].name: 'CHL\\x00EB' holds a zero character"),
     "two rate letters": (lambda p: p.print_receipt(receipt_with(item=bread(rate="AB"))),
-                         ArgumentError, "receipt.items[0].rate"),
+                         ArgumentError, "Receipt.items[0].rate"),
     "bool number": (lambda p: p.cash_in(True, 100), ArgumentTypeError, "number: True is a bool"),
     "negative number": (lambda p: p.feed(-1), ArgumentError, "lines: -1 is out of range"),
     "number beyond 32 bits": (lambda p: p.feed(1 << 32), ArgumentError, "lines: 4294967296 is out of range"),
     "amount beyond 64 bits": (lambda p: p.cash_in(1, 1 << 63), ArgumentError, "does not fit a 64-bit"),
     "lines as one text": (lambda p: p.print_receipt(receipt_with(header_lines="ZAMÓWIENIE")),
-                          ArgumentTypeError, "receipt.header_lines"),
+                          ArgumentTypeError, "Receipt.header_lines"),
     "date for a clock": (lambda p: p.set_clock(datetime.date(2026, 1, 2)), ArgumentTypeError, "when"),
     "flag byte": (lambda p: p.service_set_tax_rates([2300], [256]), ArgumentError, "flags[0]: 256"),
     "item of another kind": (lambda p: p.print_receipt(receipt_with(items=[("CHLEB", "2")])),
-                             ArgumentTypeError, "receipt.items[0]"),
-    # The library's checks.
+                             ArgumentTypeError, "Receipt.items[0]"),
+    # The library's checks, told as the Python attribute with amounts in zloty.
     "gross not quantity x price": (lambda p: p.print_receipt(receipt_with(item=bread(gross=Decimal("7.01")))),
-                                   ArgumentError, "receipt.items[0].gross: 701, but 2 x 350 is 700"),
+                                   ArgumentError, "Receipt.items[0].gross: 7.01 zł, but 2 x 3.50 zł is 7.00 zł"),
     "payment below the total": (lambda p: p.print_receipt(receipt_with(payment=Decimal("6.99"))),
-                                ArgumentError, "receipt.closing.payment: 699 does not cover the total 700"),
+                                ArgumentError, "Receipt.payment: 6.99 zł does not cover the total 7.00 zł"),
     "total not the items": (lambda p: p.print_receipt(receipt_with(total=650)),
-                            ArgumentError, "receipt.closing.total: 650"),
+                            ArgumentError, "Receipt.total: 6.50 zł, but the items less the discount make 7.00 zł"),
+    "discount above the items": (lambda p: p.print_receipt(receipt_with(discount=Decimal("8"), total=0)),
+                                 ArgumentError, "Receipt.discount: 8.00 zł is more than the items' 7.00 zł"),
+    "item discount above its gross": (lambda p: p.print_receipt(receipt_with(item=bread(discount=Decimal("7.50")))),
+                                      ArgumentError, "Receipt.items[0].discount: 7.50 zł is more than the gross 7.00 zł"),
+    "price wider than its field": (lambda p: p.print_receipt(receipt_with(item=bread(
+                                       quantity="1", price=Decimal("42949672.95")), payment=Decimal("42949672.95"))),
+                                   ArgumentError, 'Receipt.items[0].price: 42949672.95 zł goes as "42949672.95", '
+                                                  "longer than the field's 10 characters"),
+    "payment beyond its field": (lambda p: p.print_receipt(receipt_with(payment=Decimal("42949672.96"))),
+                                 ArgumentError, "Receipt.payment: 42949672.96 zł is out of the field's range "
+                                                "0.00 zł to 42949672.95 zł"),
+    "negative cash": (lambda p: p.cash_in(1, Decimal("-0.01")), ArgumentError,
+                      "amount: -0.01 zł is negative; the field takes no sign"),
     "name too long": (lambda p: p.print_receipt(receipt_with(item=bread(name="X" * 41))),
-                      ArgumentError, "receipt.items[0].name"),
+                      ArgumentError, "Receipt.items[0].name: 41 characters, at most 40"),
     "letter outside the code page": (lambda p: p.print_receipt(receipt_with(item=bread(name="CHLEB 中"))),
-                                     ArgumentError, "receipt.items[0].name"),
-    "no items": (lambda p: p.print_receipt(receipt_with(items=[])), ArgumentError, "receipt.item_count: 0"),
+                                     ArgumentError, "Receipt.items[0].name: the character '中'"),
+    "closing code too long on a receipt": (lambda p: p.print_receipt(receipt_with(cashier="K" * 29)),
+                                           ArgumentError, "Receipt.cashier: 29 characters, at most 28"),
+    "no items": (lambda p: p.print_receipt(receipt_with(items=[])), ArgumentError, "Receipt.items: 0"),
     "quantity text": (lambda p: p.receipt_item(1, bread(quantity="dwa")), ArgumentError, "quantity"),
     "number above 255": (lambda p: p.feed(256), ArgumentError, "lines: 256 is out of range 0 to 255"),
     "fiscalisation": (lambda p: p.set_header(1, "SKLEP"), ArgumentError, "mode: 1 would fiscalise"),
@@ -127,7 +142,7 @@ def test_item_gross_names_a_bad_quantity():
 
 def test_a_receipt_is_checked_before_any_printer_is_opened():
     zorbikdf.check_receipt(receipt_with())
-    with pytest.raises(ArgumentError, match=r"receipt\.items\[0\]\.gross: 701, but 2 x 350 is 700"):
+    with pytest.raises(ArgumentError, match=r"Receipt\.items\[0\]\.gross: 7\.01 zł, but 2 x 3\.50 zł is 7\.00 zł"):
         zorbikdf.check_receipt(receipt_with(item=bread(gross=Decimal("7.01"))))
-    with pytest.raises(ArgumentError, match=r"receipt\.items\[0\]\.name"):
+    with pytest.raises(ArgumentError, match=r"Receipt\.items\[0\]\.name"):
         zorbikdf.check_receipt(receipt_with(item=bread(name="CHLEB 中")))

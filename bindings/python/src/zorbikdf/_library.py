@@ -1,7 +1,7 @@
 """Finding and loading libzorbikdf: an explicit path first, then the
-environment variable ZORBIKDF_LIBRARY, then the system's loader.  On Windows
-the library is zdf.dll, looked for beside the package first
-(_windows_lookup)."""
+environment variable ZORBIKDF_LIBRARY, then the library installed with this
+package under the same prefix, then the system's loader.  On Windows the
+library is zdf.dll, looked for beside the package first (_windows_lookup)."""
 
 from __future__ import annotations
 
@@ -11,7 +11,7 @@ import os
 import threading
 from typing import Dict, List, Optional, Tuple, Union
 
-from . import _native, _windows_lookup
+from . import _install_layout, _native, _windows_lookup
 from .errors import LibraryNotFoundError
 
 ENVIRONMENT_VARIABLE = "ZORBIKDF_LIBRARY"
@@ -39,6 +39,11 @@ def _locate(path: Optional[PathLike]) -> "tuple[str, str]":
                                       ENVIRONMENT_VARIABLE, from_environment)
     if from_environment:
         return from_environment, f"the environment variable {ENVIRONMENT_VARIABLE}"
+    if _install_layout.LIBRARY_DIRECTORY is not None:
+        beside = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)),
+                                               _install_layout.LIBRARY_DIRECTORY, _install_layout.LIBRARY_FILE))
+        if os.path.exists(beside):
+            return beside, "the install of this package"
     found = ctypes.util.find_library(LIBRARY_NAME)
     if found is None:
         raise LibraryNotFoundError(
@@ -104,8 +109,9 @@ def load_library(path: Optional[PathLike] = None) -> ctypes.CDLL:
     """Loads libzorbikdf and makes it the one every later call uses by default.
 
     With ``path``, that file; else the file named by the environment variable
-    ``ZORBIKDF_LIBRARY``; else what ``ctypes.util.find_library("zorbikdf")``
-    finds.  Raises :class:`LibraryNotFoundError` with the reason when none can
+    ``ZORBIKDF_LIBRARY``; else the library that ``cmake --install`` put under
+    the same prefix as this package; else what
+    ``ctypes.util.find_library("zorbikdf")`` finds.  Raises :class:`LibraryNotFoundError` with the reason when none can
     be loaded.  Loading the same file again gives the same library.
     """
     global _default, _default_name

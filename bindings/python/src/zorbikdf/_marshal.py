@@ -122,22 +122,22 @@ class Marshal:
             raise ArgumentTypeError(f"receipt: {receipt!r} is not a zorbikdf.Receipt")
         items = receipt.items
         if isinstance(items, (str, bytes)) or not isinstance(items, Sequence):
-            raise ArgumentTypeError(f"receipt.items: {items!r} is not a sequence of zorbikdf.Item")
-        natives = [self.item(item, f"receipt.items[{i}]") for i, item in enumerate(items)]
+            raise ArgumentTypeError(f"Receipt.items: {items!r} is not a sequence of zorbikdf.Item")
+        natives = [self.item(item, f"Receipt.items[{i}]") for i, item in enumerate(items)]
         array = (_native.Item * max(len(natives), 1))(*natives)
         self.keep(array)
-        discount = _convert.grosze(receipt.discount, "receipt.discount")
+        discount = _convert.grosze(receipt.discount, "Receipt.discount")
         if receipt.total is None:
             total = sum(n.gross - n.discount for n in natives) - discount
         else:
-            total = _convert.grosze(receipt.total, "receipt.total")
-        closing = self._closing("receipt", "closing_", receipt.cashier, receipt.payment, total, receipt.discount,
+            total = _convert.grosze(receipt.total, "Receipt.total")
+        closing = self._closing("Receipt", "closing_", receipt.cashier, receipt.payment, total, receipt.discount,
                                 receipt.extra_lines,
                                 (receipt.closing_number, receipt.closing_number3, receipt.closing_number5))
-        header, header_count = self.text_list(receipt.header_lines, "receipt.header_lines")
+        header, header_count = self.text_list(receipt.header_lines, "Receipt.header_lines")
         card: Optional[Any] = None
         if receipt.card is not None:
-            card = ctypes.pointer(self.card(receipt.card, "receipt.card"))
+            card = ctypes.pointer(self.card(receipt.card, "Receipt.card"))
             self.keep(card)
         return _native.Receipt(
             header,

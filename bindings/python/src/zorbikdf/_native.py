@@ -267,5 +267,6 @@ PROTOTYPES: Dict[str, Tuple[Optional[type], List[type]]] = {
     "zdf_service_set_nu": (c_int, [handle, c_uint, c_char_p, c_char_p, c_char_p]),
     "zdf_service_set_tax_rates": (c_int, [handle, POINTER(c_uint), POINTER(c_ubyte), c_size_t]),
     "zdf_raw": (c_int, [handle, c_char_p, POINTER(c_ubyte), c_size_t, POINTER(c_size_t)]),
+    "zdf_check_text": (c_int, [c_char_p, c_char_p, c_size_t, c_int, c_int, POINTER(c_size_t)]),
 }
 

@@ -13,6 +13,7 @@ import enum
 from dataclasses import dataclass, field
 from typing import Callable, Dict, Optional, Type
 
+from ._messages import in_python_terms
 from .receipt import Outcome, Step
 
 
@@ -218,8 +219,11 @@ def known_code(code: int) -> "Result | int":
 
 def error_for(code: int, message: str, printer_error: int = 0, description: str = "", key: str = "") -> Error:
     """The exception for a failed call's code and message (``key``: the
-    journal key the call was about)."""
+    journal key the call was about).  A refused argument's message names the
+    Python attribute and its amounts in zloty."""
     result = known_code(code)
+    if result == Result.ARGUMENT:
+        message = in_python_terms(message)
     if result == Result.REFUSED:
         return RefusedError(message, printer_error, description)
     if result == Result.IN_DOUBT:
