@@ -139,9 +139,6 @@ void CpuBound(const std::map<std::string, Result>& results) {
     std::printf("  %-44s %16.1f %16.1f %9.2f\n", base, lib->cpuSeconds * 1e9, raw->cpuSeconds * 1e9,
                 lib->cpuSeconds / raw->cpuSeconds);
   }
-  if (const Result* before = Find(results, "FormatAmount/double-before")) {
-    std::printf("  %-44s %16.1f\n", "FormatAmount, the former double formula", before->cpuSeconds * 1e9);
-  }
   if (const Result* decoder = Find(results, "status decoder/pty")) {
     char share[32];
     std::snprintf(share, sizeof share, "%.0f +- %.0f", Counter(*decoder, "decode_ns"), Counter(*decoder, "decode_se_ns"));

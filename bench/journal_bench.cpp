@@ -2,13 +2,17 @@
 // the plain one (zdf_print_receipt) on the same printer, dfsim unpaced on a
 // pty.  The two alternate in short chunks and the ratio is taken per
 // repetition, so that a change in the machine's load falls on both sides.
+// Given a PostgreSQL server's socket folder, port and user, it runs the
+// journal there too, through a proxy that counts the database round trips.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "dfsim_process.h"
+#include "round_trip_proxy.h"
 #include "scratch_dir.h"
 #include "zdf.h"
 #include "zdf_journal.h"
@@ -101,7 +105,40 @@ zdf_journal* OpenJournal(const std::string& location) {
 
 }  // namespace
 
-int main() {
+// The journal in a fresh database on the server, through the proxy; false
+// with a message when something failed.
+bool PostgresRun(zdf_printer* printer, const std::string& host, const std::string& port, const std::string& user) {
+  dfsim_test::ScratchDir folder;
+  zdf_bench::RoundTripProxy proxy;
+  std::string error;
+  if (!proxy.Start(folder.Path("."), host + "/.s.PGSQL." + port, &error)) {
+    std::fprintf(stderr, "zdf_journal_bench: %s\n", error.c_str());
+    return false;
+  }
+  std::string admin = "host=" + host + " port=" + port + " user=" + user + " dbname=postgres";
+  std::string database = "zdf_bench_" + std::to_string(Clock::now().time_since_epoch().count());
+  std::string create = "psql -q -X -d '" + admin + "' -c 'CREATE DATABASE " + database + "'";
+  if (std::system(create.c_str()) != 0) {
+    std::fprintf(stderr, "zdf_journal_bench: cannot create the database (%s)\n", create.c_str());
+    return false;
+  }
+  std::string location = "host=" + folder.Path(".") + " port=5432 user=" + user + " dbname=" + database;
+  zdf_journal* journal = OpenJournal(location);
+  Run pg;
+  bool ok = journal != nullptr;
+  long before = proxy.RoundTrips();
+  if (ok && (ok = Compare(printer, journal, "postgresql", &pg))) {
+    Print("receipts/pty/postgresql", pg, false);
+    std::printf("%-28s %.1f database round trips per receipt (of ten lines)\n", "receipts/pty/postgresql",
+                static_cast<double>(proxy.RoundTrips() - before) / static_cast<double>(pg.receipts));
+  }
+  zdf_journal_close(journal);
+  std::string drop = "psql -q -X -d '" + admin + "' -c 'DROP DATABASE " + database + " WITH (FORCE)'";
+  if (std::system(drop.c_str()) != 0) std::fprintf(stderr, "zdf_journal_bench: cannot drop %s\n", database.c_str());
+  return ok;
+}
+
+int main(int argc, char** argv) {
   dfsim_test::DfsimProcess sim({"--pty"});
   zdf_printer* printer = nullptr;
   if (zdf_open_serial(sim.PtyPath().c_str(), 2000, 0, &printer) != ZDF_OK) {
@@ -118,7 +155,7 @@ int main() {
     Print("receipts/pty/sqlite journal", sqlite, true);
   }
   zdf_journal_close(journal);
-
+  if (argc == 4 && !PostgresRun(printer, argv[1], argv[2], argv[3])) ++failures;
   zdf_close(printer);
   return failures == 0 ? 0 : 1;
 }

@@ -5,7 +5,6 @@
 // check of the port handle, before any system call.
 #include <benchmark/benchmark.h>
 
-#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -47,23 +46,6 @@ void FormatAmounts(benchmark::State& state) {
   std::size_t i = 0;
   for (auto _ : state) {
     benchmark::DoNotOptimize(zdf::FormatAmount(kAmounts[i & 7], kSigns[i & 7], out));
-    benchmark::ClobberMemory();
-    ++i;
-  }
-}
-
-// The formula the library used before: the amount times 0.01 through snprintf.
-void FormatAmountsByDouble(benchmark::State& state) {
-  char out[zdf::kAmountText];
-  std::size_t i = 0;
-  for (auto _ : state) {
-    std::uint32_t amount = kAmounts[i & 7];
-    double value = kSigns[i & 7] == zdf::AmountSign::kSigned ? static_cast<double>(static_cast<std::int32_t>(amount))
-                                                             : static_cast<double>(amount);
-    double product = value * 0.01;
-    double whole;
-    std::snprintf(out, sizeof out, std::modf(product, &whole) == 0.0 ? "%.0f" : "%.2f", product);
-    benchmark::DoNotOptimize(out);
     benchmark::ClobberMemory();
     ++i;
   }
@@ -128,7 +110,6 @@ void RegisterMicro() {
     benchmark::RegisterBenchmark((std::string("frame/") + family.name + "/raw").c_str(), CopyFrame, &family);
   }
   benchmark::RegisterBenchmark("FormatAmount/legacy", FormatAmounts);
-  benchmark::RegisterBenchmark("FormatAmount/double-before", FormatAmountsByDouble);
   benchmark::RegisterBenchmark("FormatAmount/raw", CopyAmounts);
   benchmark::RegisterBenchmark("DfWin2Maz 40 chars/legacy", Win2Maz);
   benchmark::RegisterBenchmark("DfWin2Maz 40 chars/raw", Win2MazByTable);

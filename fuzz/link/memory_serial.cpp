@@ -2,7 +2,7 @@
 // support/memory_line.h, whatever its name.  Reads never wait (an empty line
 // is a time-out at once), so a fuzz input runs at the speed of the code under
 // test.  One port at a time, as one line is all there is.
-#include "link/serial_os.h"
+#include "os/serial_os.h"
 #include "support/memory_line.h"
 
 namespace zdf {
@@ -11,9 +11,9 @@ namespace {
 
 // Any descriptor-like number above the standard streams will do.
 constexpr PortHandle kMemoryPort = 3;
-constexpr OsError kNotOurs = 9;  // EBADF
-constexpr OsError kTaken = 16;   // EBUSY
-constexpr OsError kLineFailed = 5;  // EIO
+constexpr OsError kNotOurs{OsErrorKind::kOther, 9};  // EBADF
+constexpr OsError kTaken{OsErrorKind::kBusy, 16};     // EBUSY
+constexpr OsError kLineFailed{OsErrorKind::kOther, 5};  // EIO
 bool open = false;
 
 OsError Held(const Port& port) { return open && port.handle == kMemoryPort ? kNoError : kNotOurs; }

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "link/config_ini.h"
+#include "os/config_ini.h"
 #include "support/args.h"
 #include "support/check.h"
 #include "support/frame_check.h"

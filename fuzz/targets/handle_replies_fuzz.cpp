@@ -7,6 +7,7 @@
 #include <string>
 
 #include "protocol/codepage.h"
+#include "protocol/query_limits.h"
 #include "support/args.h"
 #include "support/check.h"
 #include "support/frame_check.h"
@@ -20,8 +21,8 @@ namespace g = zdf_fuzz::grammar;
 
 namespace {
 
-constexpr std::size_t kClockLimit = 24, kIdentityLimit = 128, kStatusLimit = 256, kNumberLimit = 128,
-                      kModeLimit = 64;
+// Each query's reply is read with the library's own limit.
+constexpr std::size_t Limit(std::int32_t limit) { return static_cast<std::size_t>(limit); }
 
 zdf_printer* Handle() {
   static zdf_printer* printer = [] {
@@ -169,12 +170,18 @@ bool Judge(Query query, const std::string& input, Verdict* v) {
     case kVerdict:
       return !input.empty() && (static_cast<unsigned char>(input[0]) & 0xF0) == 0x60;
     case kErrorNumber: {
-      if (!g::StoredReply(input, kNumberLimit, &stored) || !g::Body(stored, true, &body)) return false;
+      if (!g::StoredReply(input, Limit(zdf::reply_limit::kErrorNumber), &stored) ||
+          !g::Body(stored, true, &body)) {
+        return false;
+      }
       g::Walk w(body);
       return w.Literal("1#N") && w.Number(3, 0, 255, &v->number) && w.Char('/') && w.End();
     }
     case kClock: {
-      if (!g::StoredReply(input, kClockLimit, &stored) || !g::Body(stored, true, &body)) return false;
+      if (!g::StoredReply(input, Limit(zdf::reply_limit::kClock), &stored) ||
+          !g::Body(stored, true, &body)) {
+        return false;
+      }
       g::Walk w(body);
       const long ranges[5][2] = {{0, 99}, {1, 12}, {1, 31}, {0, 23}, {0, 59}};
       if (!w.Literal("1#C")) return false;
@@ -184,12 +191,18 @@ bool Judge(Query query, const std::string& input, Verdict* v) {
       return w.End();
     }
     case kIdentity: {
-      if (!g::StoredReply(input, kIdentityLimit, &stored) || !g::Body(stored, false, &body)) return false;
+      if (!g::StoredReply(input, Limit(zdf::reply_limit::kIdentity), &stored) ||
+          !g::Body(stored, false, &body)) {
+        return false;
+      }
       g::Walk w(body);
       return w.Literal("1#V") && w.PrintableUntil('/', &v->text1) && w.Char('/') && w.PrintableRest(&v->text2);
     }
     case kStatus: {
-      if (!g::StoredReply(input, kStatusLimit, &stored) || !g::Body(stored, false, &body)) return false;
+      if (!g::StoredReply(input, Limit(zdf::reply_limit::kStatus), &stored) ||
+          !g::Body(stored, false, &body)) {
+        return false;
+      }
       g::Walk w(body);
       if (!w.Literal("0#X")) return false;
       for (int i = 0; i < 9; ++i) {
@@ -214,7 +227,10 @@ bool Judge(Query query, const std::string& input, Verdict* v) {
       return w.Char('\r') && w.End();
     }
     default: {
-      if (!g::StoredReply(input, kModeLimit, &stored) || !g::Body(stored, true, &body)) return false;
+      if (!g::StoredReply(input, Limit(zdf::reply_limit::kErrorMode), &stored) ||
+          !g::Body(stored, true, &body)) {
+        return false;
+      }
       g::Walk w(body);
       return w.Number(3, 0, 255, &v->number) && w.Literal("#Z") && w.PrintableRest(&v->text1) &&
              v->text1.size() == 2;

@@ -7,13 +7,14 @@
 #include "core/printer.h"
 #include "protocol/frame.h"
 #include "protocol/payload.h"
+#include "protocol/printer_year.h"
+#include "protocol/query_limits.h"
 #include "protocol/reply.h"
 #include "protocol/reply_numbers.h"
 
 namespace zdf {
 namespace {
 
-constexpr std::int32_t kClockLimit = 24;
 // The year field that tells the printer, in service mode, that the year lies
 // outside 1980..2079.
 constexpr long kYearOutOfRange = 100;
@@ -57,8 +58,8 @@ int FiscalPrinter::SendCk(std::uint16_t* year, std::uint16_t* month, std::uint16
   int written = link_.WriteBlock(kClockQuery, FixedLength(kClockQuery));
   // The printer may still answer a query whose write reported a failure; its
   // reply is read so that it does not linger on the link.
-  std::uint8_t reply[kClockLimit + 2];
-  std::int32_t count = ReadFrame(link_, reply, kClockLimit);
+  std::uint8_t reply[reply_limit::kClock + 2];
+  std::int32_t count = ReadFrame(link_, reply, reply_limit::kClock);
   if (!written || count < 0) return 0;
   const char* text = ReplyFields(reply, count);
   std::uint16_t* fields[] = {year, month, day, hour, minute};
@@ -69,7 +70,7 @@ int FiscalPrinter::SendCk(std::uint16_t* year, std::uint16_t* month, std::uint16
     *field = value;
   }
   *second = 0;
-  *year = static_cast<std::uint16_t>(*year + (*year < 50 ? 2000 : 1900));
+  *year = static_cast<std::uint16_t>(FullYear(*year));
   return 1;
 }
 

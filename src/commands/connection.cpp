@@ -4,6 +4,7 @@
 
 #include "core/printer.h"
 #include "protocol/frame.h"
+#include "protocol/query_limits.h"
 #include "protocol/reply.h"
 #include "protocol/reply_numbers.h"
 
@@ -16,8 +17,6 @@ constexpr std::uint8_t kEnq = 0x05;
 constexpr std::uint8_t kBel = 0x07;
 constexpr std::uint8_t kDle = 0x10;
 constexpr std::uint8_t kCan = 0x18;
-
-constexpr std::int32_t kErrorNumberLimit = 128;
 
 // "Błąd zapisu do portu..." and "Błąd odczytu z portu..." in Windows-1250.
 constexpr char kWriteFailed[] = "B\xB3\xB9" "d zapisu do portu...";
@@ -40,7 +39,7 @@ int FiscalPrinter::StartSession() {
   // A receipt left open by an earlier run is cancelled; the printer's verdict
   // on that does not matter.
   SendCommand(link_, "0$e");
-  std::uint8_t reply[kStatusReplyLimit + 2];
+  std::uint8_t reply[reply_limit::kStatus + 2];
   return FStRq(reply) >= 0 ? 1 : 0;
 }
 
@@ -88,7 +87,7 @@ std::int32_t FiscalPrinter::FStRq(std::uint8_t* replyBuffer) {
   if (!link_.WriteBlock(kStatusQuery, FixedLength(kStatusQuery))) {
     link_.Errors().RecordError(ev::kQueryWriteFailed, kWriteFailed);
   }
-  return ReadFrame(link_, replyBuffer, kStatusReplyLimit);
+  return ReadFrame(link_, replyBuffer, reply_limit::kStatus);
 }
 
 std::uint32_t FiscalPrinter::ErNRq() {
@@ -96,8 +95,8 @@ std::uint32_t FiscalPrinter::ErNRq() {
     link_.Errors().RecordError(ev::kQueryWriteFailed, kWriteFailed);
     return 0xFF;
   }
-  std::uint8_t reply[kErrorNumberLimit + 2];
-  std::int32_t count = ReadFrame(link_, reply, kErrorNumberLimit);
+  std::uint8_t reply[reply_limit::kErrorNumber + 2];
+  std::int32_t count = ReadFrame(link_, reply, reply_limit::kErrorNumber);
   if (count < 0) {
     link_.Errors().RecordError(ev::kReadFailed, kReadFailed);
     return 0xFF;

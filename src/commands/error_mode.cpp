@@ -6,13 +6,12 @@
 #include "core/printer.h"
 #include "protocol/frame.h"
 #include "protocol/payload.h"
+#include "protocol/query_limits.h"
 #include "protocol/reply.h"
 #include "protocol/reply_numbers.h"
 
 namespace zdf {
 namespace {
-
-constexpr std::int32_t kModeLimit = 64;
 
 int SendErrorMode(Link& link, std::uint32_t mode) {
   char buffer[8];
@@ -52,14 +51,14 @@ int FiscalPrinter::SErMExt(std::uint8_t* errorMode, std::uint8_t* statusChar1, s
     *errorMode = 255;
     return 1;
   }
-  std::uint8_t reply[kModeLimit + 2];
-  if (ReadFrame(link_, reply, kModeLimit) < 0) return 0;
+  std::uint8_t reply[reply_limit::kErrorMode + 2];
+  if (ReadFrame(link_, reply, reply_limit::kErrorMode) < 0) return 0;
   return DecodeModeReply(reply, errorMode, statusChar1, statusChar2);
 }
 
 int FiscalPrinter::SErSts(std::uint8_t* statusNumber, std::uint8_t* statusChar1, std::uint8_t* statusChar2) {
-  std::uint8_t reply[kModeLimit + 2];
-  if (ReadFrame(link_, reply, kModeLimit) < 0) return 0;
+  std::uint8_t reply[reply_limit::kErrorMode + 2];
+  if (ReadFrame(link_, reply, reply_limit::kErrorMode) < 0) return 0;
   return DecodeModeReply(reply, statusNumber, statusChar1, statusChar2);
 }
 

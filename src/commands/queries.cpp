@@ -7,13 +7,12 @@
 
 #include "core/printer.h"
 #include "protocol/frame.h"
+#include "protocol/query_limits.h"
 #include "protocol/reply.h"
 #include "protocol/reply_numbers.h"
 
 namespace zdf {
 namespace {
-
-constexpr std::int32_t kIdentityLimit = 128;
 // The longest identity text the caller's buffers are sized for.
 constexpr std::size_t kIdentityTextMax = 123;
 constexpr std::size_t kFinalTextMax = 11;
@@ -34,8 +33,8 @@ int FiscalPrinter::IdRq(char* identityText1, char* identityText2) {
     std::strcpy(identityText1, "-2.0");
     return 0;
   }
-  std::uint8_t reply[kIdentityLimit + 2];
-  std::int32_t count = ReadFrame(link_, reply, kIdentityLimit);
+  std::uint8_t reply[reply_limit::kIdentity + 2];
+  std::int32_t count = ReadFrame(link_, reply, reply_limit::kIdentity);
   if (count < 0) {
     std::strcpy(identityText1, "-3.0");
     return 0;
@@ -61,7 +60,7 @@ int FiscalPrinter::FStRqDecode(std::uint8_t* listCount, std::uint8_t* status1, s
                                std::uint8_t* status6, std::uint8_t* status7, std::uint8_t* status8,
                                std::int32_t* amounts1, std::int32_t* counter, std::int32_t* amounts2,
                                std::int32_t* lastAmount, char* finalText) {
-  std::uint8_t reply[kStatusReplyLimit + 2];
+  std::uint8_t reply[reply_limit::kStatus + 2];
   if (FStRq(reply) < 0) return 0;
   const char* cursor = std::strchr(reinterpret_cast<const char*>(reply), 'X');
   if (cursor == nullptr) return 0;

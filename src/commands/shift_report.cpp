@@ -3,7 +3,7 @@
 // amounts and five short texts.  Its frames outgrow SendCommand's frame area,
 // so the command composes the whole frame, with the short lower-case check
 // sum, and writes it with one WriteBlock.
-#include "core/memory_probe.h"
+#include "os/memory_probe.h"
 #include "core/printer.h"
 #include "protocol/field_widths.h"
 #include "protocol/frame.h"

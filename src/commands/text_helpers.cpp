@@ -1,12 +1,13 @@
-// The Polish text helpers, over the printer object's letter tables.
+// The Polish text helpers, over the one pair of letter tables.
 #include "core/printer.h"
+#include "protocol/polish_letters.h"
 #include "protocol/polish_text.h"
 
 namespace zdf {
 
-char* FiscalPrinter::Win2Maz(char* text) { return ConvertPolishLetters(text, winPolishChars_, mazPolishChars_); }
+char* FiscalPrinter::Win2Maz(char* text) { return ConvertPolishLetters(text, kWinPolishChars, kMazPolishChars); }
 
-char* FiscalPrinter::Maz2Win(char* text) { return ConvertPolishLetters(text, mazPolishChars_, winPolishChars_); }
+char* FiscalPrinter::Maz2Win(char* text) { return ConvertPolishLetters(text, kMazPolishChars, kWinPolishChars); }
 
 char* FiscalPrinter::FillStr(char* text, std::uint32_t width, std::uint32_t alignment, std::uint32_t fill,
                              std::uint32_t finalChar) {

@@ -9,7 +9,6 @@
 #include <cstdint>
 
 #include "link/link.h"
-#include "protocol/polish_letters.h"
 
 namespace zdf {
 
@@ -18,8 +17,8 @@ class FiscalPrinter {
   // Opens nothing and reads no file.  Destruction closes nothing: a link
   // left open stays open until Disconnect (the legacy object's until the
   // process ends).
-  FiscalPrinter();
-  ~FiscalPrinter();
+  FiscalPrinter() = default;
+  ~FiscalPrinter() = default;
   FiscalPrinter(const FiscalPrinter&) = delete;
   FiscalPrinter& operator=(const FiscalPrinter&) = delete;
 
@@ -170,17 +169,11 @@ class FiscalPrinter {
   int SendStatusQuery();       // "0#s", as FStRq
   int SendErrorNumberQuery();  // "0#n", as ErNRq
 
-  // The letter tables the code-page conversions use.
-  const std::uint8_t* WinPolishChars() const { return winPolishChars_; }
-  const std::uint8_t* MazPolishChars() const { return mazPolishChars_; }
-
  private:
   // The connection sequence on a link just opened.
   int StartSession();
 
   Link link_;
-  std::uint8_t winPolishChars_[kPolishLetterCount];
-  std::uint8_t mazPolishChars_[kPolishLetterCount];
 };
 
 }  // namespace zdf

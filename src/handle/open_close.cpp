@@ -6,14 +6,12 @@
 #include <new>
 
 #include "handle/printer_handle.h"
-#include "handle/serial_device.h"
 #include "link/link_settings.h"
+#include "os/serial_device.h"
 
 namespace zdf {
 namespace handle {
 namespace {
-
-constexpr unsigned kDefaultTcpTimeoutMs = 5000;
 
 int FailOpen(int code, const char* format, const char* argument) {
   ThreadMessage().Set(format, argument);
@@ -62,7 +60,7 @@ int zdf_open_serial(const char* device, unsigned read_timeout_ms, unsigned write
   if (device == nullptr || device[0] == '\0') return FailOpen(ZDF_E_ARGUMENT, "device: %s", "empty or NULL");
   zdf::LinkSettings settings;
   settings.kind = zdf::LinkSettings::Kind::kSerial;
-  if (!zdf::handle::SerialDevicePath(device, settings.serial.device, sizeof settings.serial.device)) {
+  if (!zdf::os::SerialDevicePath(device, settings.serial.device, sizeof settings.serial.device)) {
     return FailOpen(ZDF_E_ARGUMENT, "device: \"%.64s...\" is longer than a device path may be", device);
   }
   if (read_timeout_ms != 0) {
@@ -91,8 +89,8 @@ int zdf_open_tcp(const char* host, unsigned port, unsigned read_timeout_ms, unsi
   }
   std::memcpy(settings.remote.host, host, std::strlen(host) + 1);
   settings.remote.port = static_cast<std::uint16_t>(port);
-  const unsigned readMs = read_timeout_ms != 0 ? read_timeout_ms : zdf::handle::kDefaultTcpTimeoutMs;
-  const unsigned writeMs = write_timeout_ms != 0 ? write_timeout_ms : zdf::handle::kDefaultTcpTimeoutMs;
+  const unsigned readMs = read_timeout_ms != 0 ? read_timeout_ms : unsigned{zdf::kDefaultRemoteTimeoutMs};
+  const unsigned writeMs = write_timeout_ms != 0 ? write_timeout_ms : unsigned{zdf::kDefaultRemoteTimeoutMs};
   if (readMs > 0x7FFFFFFFu || writeMs > 0x7FFFFFFFu) {
     return FailOpen(ZDF_E_ARGUMENT, "%s: above 2147483647 ms",
                     readMs > 0x7FFFFFFFu ? "read_timeout_ms" : "write_timeout_ms");

@@ -5,11 +5,29 @@
 #include <cstring>
 
 #include "handle/printer_handle.h"
-#include "handle/system_error.h"
+#include "os/serial_device.h"
+#include "os/system_error.h"
 #include "handle/text.h"
 
 namespace zdf {
 namespace handle {
+namespace {
+
+// Why a serial device could not be opened, as the handle face tells it.
+int SerialOpenCode(OsErrorKind cause) {
+  switch (cause) {
+    case OsErrorKind::kNotFound:
+      return ZDF_E_NO_DEVICE;
+    case OsErrorKind::kBusy:
+      return ZDF_E_BUSY;
+    case OsErrorKind::kNotTerminal:
+      return ZDF_E_NOT_TERMINAL;
+    default:
+      return ZDF_E_OPEN;
+  }
+}
+
+}  // namespace
 
 bool Begin(zdf_printer* printer) {
   if (printer == nullptr) {
@@ -25,9 +43,7 @@ bool Begin(zdf_printer* printer) {
 const char* Place(const zdf_printer* printer) {
   const char* target = printer->core.GetLink().Target();
   if (target[0] == '\0') return printer->name;
-  static const char kDevicePrefix[] = "\\\\.\\";
-  const std::size_t prefix = sizeof kDevicePrefix - 1;
-  return std::strncmp(target, kDevicePrefix, prefix) == 0 ? target + prefix : target;
+  return os::SerialDeviceName(target);
 }
 
 int Fail(zdf_printer* printer, int code, const char* format, ...) {
@@ -43,13 +59,13 @@ int LinkFailure(zdf_printer* printer, const char* what) {
   const LinkFault& fault = link.Fault();
   const char* target = Place(printer);
   char reason[160];
-  DescribeSystemError(fault.systemError, reason, sizeof reason);
+  os::DescribeSystemError(fault.systemError, reason, sizeof reason);
   switch (fault.kind) {
     case LinkFaultKind::kOpen:
       if (link.Kind() == ChannelKind::kTcp) {
         return Fail(printer, ZDF_E_OPEN, "cannot open a socket for %s: %s", target, reason);
       }
-      return Fail(printer, SerialOpenCode(fault.systemError), "cannot open %s: %s", target, reason);
+      return Fail(printer, SerialOpenCode(fault.cause), "cannot open %s: %s", target, reason);
     case LinkFaultKind::kConfigure:
       return Fail(printer, ZDF_E_OPEN, "cannot set up the line of %s: %s", target, reason);
     case LinkFaultKind::kBadSettings:
@@ -62,7 +78,7 @@ int LinkFailure(zdf_printer* printer, const char* what) {
       return Fail(printer, ZDF_E_CONNECT_TIMEOUT, "connection to %s not made within %u ms", target,
                   static_cast<unsigned>(link.WriteTimeoutMs()));
     case LinkFaultKind::kConnect:
-      if (IsConnectTimeout(fault.systemError)) {
+      if (fault.cause == OsErrorKind::kTimedOut) {
         return Fail(printer, ZDF_E_CONNECT_TIMEOUT, "connection to %s timed out", target);
       }
       return Fail(printer, ZDF_E_OPEN, "connection to %s failed: %s", target, reason);

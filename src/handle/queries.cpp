@@ -6,6 +6,7 @@
 #include "handle/arguments.h"
 #include "handle/exchange.h"
 #include "protocol/frame.h"
+#include "protocol/printer_year.h"
 #include "protocol/query_limits.h"
 
 using namespace zdf::handle;
@@ -13,9 +14,6 @@ namespace strict = zdf::strict;
 namespace reply_limit = zdf::reply_limit;
 
 namespace {
-
-// The clock reply's two-digit year, as the legacy face reads it.
-int FullYear(int year2) { return year2 < 50 ? 2000 + year2 : 1900 + year2; }
 
 // A text of the reply in UTF-8 into out; a text that does not fit is a
 // reply the caller's record cannot hold.
@@ -61,7 +59,7 @@ int zdf_get_clock(zdf_printer* printer, zdf_datetime* now) {
                         return strict::ReadClock(body, &clock, problem);
                       });
   if (result != ZDF_OK) return result;
-  *now = zdf_datetime{FullYear(clock.year), clock.month, clock.day, clock.hour, clock.minute, 0};
+  *now = zdf_datetime{zdf::FullYear(clock.year), clock.month, clock.day, clock.hour, clock.minute, 0};
   return ZDF_OK;
 }
 

@@ -12,6 +12,8 @@ namespace journal {
 // the middle of a receipt that waits longer stops the receipt, which is then
 // cancelled.
 constexpr int kLockWaitMs = 2000;
+// The longest the journal waits to connect to its database.
+constexpr int kConnectWaitMs = 5000;
 constexpr std::size_t kMaxKey = 128;
 // Room for a raw fiscal status reply.
 constexpr std::size_t kStatusBufferSize = 300;

@@ -96,9 +96,12 @@ class SqliteStore : public Store {
 
   bool BeforeClosing(Attempt* attempt, const std::string& statusBefore, Outcome* outcome) override {
     if (!InPlace(outcome) || !Begin(outcome)) return false;
-    Statement keep(db_.Handle(), "UPDATE receipts SET status_before = ? WHERE key = ? AND attempt = ?");
+    Statement keep(db_.Handle(),
+                   "UPDATE receipts SET status_before = ? WHERE key = ? AND attempt = ? AND state = 0");
     keep.BindBlob(1, statusBefore.data(), statusBefore.size()).Bind(2, attempt->key).Bind(3, attempt->number);
-    if (keep.Step() != SQLITE_DONE || !WriteSteps(attempt)) return Abandon(outcome, "record the closing before sending it");
+    if (keep.Step() != SQLITE_DONE) return Abandon(outcome, "record the closing before sending it");
+    if (sqlite3_changes(db_.Handle()) != 1) return TakenOver(attempt, outcome);
+    if (!WriteSteps(attempt)) return Abandon(outcome, "record the closing before sending it");
     if (!Commit(outcome, "record the closing before sending it")) return false;
     attempt->pending.clear();
     return true;
@@ -113,7 +116,9 @@ class SqliteStore : public Store {
         .Bind(3, NowMicroseconds())
         .Bind(4, attempt->key)
         .Bind(5, attempt->number);
-    if (settle.Step() != SQLITE_DONE || !WriteSteps(attempt)) return Abandon(outcome, "record the receipt's outcome");
+    if (settle.Step() != SQLITE_DONE) return Abandon(outcome, "record the receipt's outcome");
+    if (sqlite3_changes(db_.Handle()) != 1) return TakenOver(attempt, outcome);
+    if (!WriteSteps(attempt)) return Abandon(outcome, "record the receipt's outcome");
     if (!Commit(outcome, "record the receipt's outcome")) return false;
     attempt->pending.clear();
     return true;
@@ -245,6 +250,16 @@ class SqliteStore : public Store {
   // Rolls back the open transaction, keeping SQLite's words for what failed.
   bool Abandon(Outcome* outcome, const char* doing) {
     *outcome = Failure(doing);
+    db_.Exec("ROLLBACK");
+    return false;
+  }
+
+  // After the update of the attempt's row: none was changed when the key
+  // was taken by a later attempt meanwhile (resolved by an operator while
+  // this one still printed); then this one records nothing more.
+  bool TakenOver(const Attempt* attempt, Outcome* outcome) {
+    *outcome = Outcome{ZDF_E_JOURNAL, "journal " + path_ + ": the key " + attempt->key +
+                                          " was taken by another attempt meanwhile"};
     db_.Exec("ROLLBACK");
     return false;
   }

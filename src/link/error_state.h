@@ -45,7 +45,7 @@ class ErrorState {
   void AddFlags(std::uint32_t value);
   // Sets the mask to exactly value, dropping the bits recorded before, and
   // keeps the text.  Only the extended shift report's unreadable input does
-  // this, as it always has.
+  // this (legacy behaviour, kept).
   void ReplaceFlags(std::uint32_t value);
 
   std::uint32_t Flags() const { return flags_; }

@@ -4,7 +4,7 @@
 
 #include <cstdio>
 
-#include "link/trace_os.h"
+#include "os/trace_os.h"
 
 namespace zdf {
 

@@ -6,7 +6,7 @@
 #ifndef ZORBIKDF_LINK_LINK_FAULT_H
 #define ZORBIKDF_LINK_LINK_FAULT_H
 
-#include "link/os_error.h"
+#include "os/os_error.h"
 
 namespace zdf {
 
@@ -29,13 +29,17 @@ enum class LinkFaultKind {
 
 struct LinkFault {
   LinkFaultKind kind = LinkFaultKind::kNone;
-  // The platform's number (errno, GetLastError, WSAGetLastError); 0 when the
-  // failure has none, as a time-out.
-  OsError systemError = kNoError;
+  // What the system said, as a portable kind (kNone when the failure has no
+  // system cause, as a time-out the link itself counted), and its own
+  // number (errno, GetLastError, WSAGetLastError; 0 for none), which is only
+  // ever shown.
+  OsErrorKind cause = OsErrorKind::kNone;
+  long systemError = 0;
 
   void Note(LinkFaultKind what, OsError error) {
     kind = what;
-    systemError = error;
+    cause = error.kind;
+    systemError = error.code;
   }
 };
 

@@ -1,6 +1,6 @@
 // Everything a link is opened from, gathered in one record, so that a link
 // can be opened without any file; and the one reader that fills it from the
-// configuration file as DfConnect always has.
+// configuration file the way DfConnect reads it (legacy behaviour, kept).
 #ifndef ZORBIKDF_LINK_LINK_SETTINGS_H
 #define ZORBIKDF_LINK_LINK_SETTINGS_H
 
@@ -21,7 +21,7 @@ struct SerialSettings {
   std::uint32_t readConstantMs = 5000;
   std::uint32_t readMultiplierMs = 4;
   // The total write time-out of a block: constant plus multiplier per byte,
-  // in ms (8 per byte and 4 are what 9600 baud has always been given).
+  // in ms (8 per byte and 4: the legacy line's values at 9600 baud, kept).
   std::uint32_t writeConstantMs = 4;
   std::uint32_t writeMultiplierMs = 8;
 };
@@ -42,17 +42,8 @@ struct LinkSettings {
 // (keys "Remote", "Device", "RemCom*", "Rem*Timeout") and [COMMON] (the
 // time-outs and "TraceFile"), read afresh.  False, with *out untouched, when portNumber is outside 1..255.  A
 // remote port whose TCP port the file may not give keeps port 0, so that
-// opening it fails without a connection tried, as it always has.
+// opening it fails without a connection tried (legacy behaviour, kept).
 bool ReadLinkSettings(int portNumber, LinkSettings* out);
-
-// The device that is COMn when nothing else is said: /dev/ttyS<n-1> on POSIX,
-// "\\.\COMn" on Windows (so that COM10 and above open too).
-void DefaultSerialDevice(int portNumber, char* out, std::size_t size);
-
-// The device of COMn as the configuration file gives it: on POSIX the key
-// "Device" of its section, DefaultSerialDevice by default; on Windows always
-// DefaultSerialDevice.
-void ReadSerialDevice(int portNumber, char* out, std::size_t size);
 
 }  // namespace zdf
 

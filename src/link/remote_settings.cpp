@@ -1,6 +1,6 @@
 #include "link/remote_settings.h"
 
-#include "link/config.h"
+#include "os/config.h"
 
 namespace zdf {
 

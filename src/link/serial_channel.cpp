@@ -129,7 +129,7 @@ int SerialChannel::ReadByte(std::uint8_t* byte, std::size_t upTo) {
                                       &received);
   if (error != kNoError) {
     state_.Failf(LinkFaultKind::kRead, error, ev::kReadFailed, "Error: ReadByte() . . .\nError number: (%ld).",
-                 static_cast<long>(error));
+                 error.code);
     return 0;
   }
   if (received == 0) {

@@ -7,11 +7,11 @@
 #include <cstdint>
 
 #include "link/channel.h"
-#include "link/comm_types.h"
+#include "os/comm_types.h"
 #include "link/link_settings.h"
 #include "link/link_state.h"
 #include "link/receive_buffer.h"
-#include "link/serial_os.h"
+#include "os/serial_os.h"
 
 namespace zdf {
 

@@ -18,7 +18,7 @@ constexpr std::size_t kDrainChunk = 1600;
 constexpr int kWriteAttempts = 2;
 
 // A failed call reports a nonzero number, even where the platform gave none.
-OsError Nonzero(OsError error) { return error != kNoError ? error : -1; }
+OsError Nonzero(OsError error) { return error ? error : OsError{OsErrorKind::kOther, -1}; }
 
 }  // namespace
 
@@ -82,8 +82,8 @@ OsError TcpChannel::Connect() {
 
 void TcpChannel::NoteConnectFault(OsError error) {
   LinkFaultKind kind = LinkFaultKind::kConnect;
-  if (error == socket_os::ConnectionRefused()) kind = LinkFaultKind::kConnectRefused;
-  if (error == socket_os::TimedOut()) kind = LinkFaultKind::kConnectTimeout;
+  if (error.kind == OsErrorKind::kRefused) kind = LinkFaultKind::kConnectRefused;
+  if (error.kind == OsErrorKind::kTimedOut) kind = LinkFaultKind::kConnectTimeout;
   state_.fault.Note(kind, error);
 }
 
@@ -106,7 +106,7 @@ OsError TcpChannel::Reconnect() {
   OsError error = Connect();
   // An attempt that ran out of time may still be under way: it is dropped,
   // so that it cannot complete behind the link's back.
-  if (error == socket_os::TimedOut()) {
+  if (error.kind == OsErrorKind::kTimedOut) {
     socket_os::Close(socket_);
     socket_ = socket_os::kInvalidSocket;
   }
@@ -139,7 +139,7 @@ int TcpChannel::ReadByte(std::uint8_t* byte, std::size_t upTo) {
   }
   // A server that closed the connection leaves the number 0.
   state_.Failf(error == kNoError ? LinkFaultKind::kConnectionClosed : LinkFaultKind::kRead, error, ev::kReadFailed,
-               "Error: ReadByte() . . .\nError number: (%ld).", static_cast<long>(error));
+               "Error: ReadByte() . . .\nError number: (%ld).", error.code);
   return 0;
 }
 
@@ -153,16 +153,17 @@ int TcpChannel::WriteBlock(const void* data, std::uint32_t count, std::uint32_t*
     std::size_t received = 0;
     OsError error = socket_os::Receive(socket_, scratch, sizeof scratch, &received);
     if (error == kNoError && received > 0) continue;
-    if (error == socket_os::WouldBlock()) break;
+    if (error.kind == OsErrorKind::kWouldBlock) break;
     // A connection the server closed or reset, or none left by a failed
     // reconnect, is replaced by a new one to the same address.
-    if (error != kNoError && !socket_os::ConnectionGone(error) && socket_ != socket_os::kInvalidSocket) {
-      state_.Failf(LinkFaultKind::kWrite, error, ev::kTextOnly, "%d: WSAGetLastError recv", static_cast<int>(error));
+    if (error && error.kind != OsErrorKind::kConnectionGone && socket_ != socket_os::kInvalidSocket) {
+      state_.Failf(LinkFaultKind::kWrite, error, ev::kTextOnly, "%d: WSAGetLastError recv",
+                   static_cast<int>(error.code));
       return 0;
     }
     error = Reconnect();
     if (error != kNoError) {
-      state_.errors.RecordErrorf(ev::kTextOnly, "%d: WSAGetLastError", static_cast<int>(error));
+      state_.errors.RecordErrorf(ev::kTextOnly, "%d: WSAGetLastError", static_cast<int>(error.code));
       return 0;
     }
     break;
@@ -175,10 +176,10 @@ int TcpChannel::WriteBlock(const void* data, std::uint32_t count, std::uint32_t*
   for (int waits = 0;; ++waits) {
     std::size_t taken = 0;
     OsError error = socket_os::Send(socket_, bytes + total, count - total, &taken);
-    if (error != kNoError && error != socket_os::WouldBlock()) {
+    if (error && error.kind != OsErrorKind::kWouldBlock) {
       error = Reconnect();
       if (error != kNoError) {
-        state_.errors.RecordErrorf(ev::kTextOnly, "%d: WSAGetLastError", static_cast<int>(error));
+        state_.errors.RecordErrorf(ev::kTextOnly, "%d: WSAGetLastError", static_cast<int>(error.code));
         return 0;
       }
       socket_os::Send(socket_, bytes + total, count - total, &taken);
@@ -190,7 +191,8 @@ int TcpChannel::WriteBlock(const void* data, std::uint32_t count, std::uint32_t*
     bool ready = false;
     error = socket_os::WaitWritable(socket_, WriteTimeoutMs(), &ready);
     if (error != kNoError) {
-      state_.Failf(LinkFaultKind::kWrite, error, ev::kTextOnly, "%d: WSAGetLastError select", static_cast<int>(error));
+      state_.Failf(LinkFaultKind::kWrite, error, ev::kTextOnly, "%d: WSAGetLastError select",
+                   static_cast<int>(error.code));
       return 0;
     }
     // A server that takes nothing within the time-out gets no second chance.

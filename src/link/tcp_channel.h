@@ -7,11 +7,11 @@
 #include <cstdint>
 
 #include "link/channel.h"
-#include "link/comm_types.h"
+#include "os/comm_types.h"
 #include "link/link_state.h"
 #include "link/receive_buffer.h"
 #include "link/remote_settings.h"
-#include "link/socket_os.h"
+#include "os/socket_os.h"
 
 namespace zdf {
 

@@ -15,7 +15,7 @@
 #include <cstdint>
 
 #include "link/trace.h"
-#include "link/trace_os.h"
+#include "os/trace_os.h"
 
 namespace zdf {
 

@@ -27,8 +27,6 @@ constexpr std::size_t kMaxPayload = 256;
 // ESC 'P', payload, two check-sum digits, ESC '\', terminating zero.
 constexpr std::size_t kFrameArea = kMaxPayload + 7;
 
-// The read limit of the fiscal-status reply; a buffer for it holds limit + 2.
-constexpr std::int32_t kStatusReplyLimit = 256;
 // The numbers and texts of the parsed replies start after their first five bytes.
 constexpr std::int32_t kReplyFieldsAt = 5;
 

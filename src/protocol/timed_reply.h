@@ -13,7 +13,7 @@ class Link;
 enum class TimedRead { kComplete, kLinkFailed, kDeadline };
 
 // A reply read without a deadline of its own: only each byte's read time-out
-// bounds it, as the legacy face has always read.
+// bounds it: the legacy face's way, kept.
 constexpr std::uint32_t kNoDeadline = 0xFFFFFFFFu;
 
 // Bytes into buffer (limit + 2 bytes) up to and including the closing
@@ -22,7 +22,7 @@ constexpr std::uint32_t kNoDeadline = 0xFFFFFFFFu;
 // and the reply is not complete (never with kNoDeadline); a byte already
 // awaited may take one more read time-out.  kLinkFailed when a byte could
 // not be read; the buffer then holds the bytes read so far, unterminated, as
-// the legacy face has always left a caller's buffer.
+// the legacy face leaves a caller's buffer (legacy behaviour, kept).
 TimedRead ReadFrameWithin(Link& link, std::uint8_t* buffer, std::int32_t limit, std::uint32_t deadlineMs,
                           std::int32_t* count);
 

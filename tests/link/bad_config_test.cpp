@@ -21,7 +21,7 @@
 #include <string>
 #include <vector>
 
-#include "link/config.h"
+#include "os/config.h"
 #include "link/link_settings.h"
 
 namespace {

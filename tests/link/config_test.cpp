@@ -8,8 +8,8 @@
 #include <fstream>
 #include <string>
 
-#include "link/config.h"
-#include "link/config_ini.h"
+#include "os/config.h"
+#include "os/config_ini.h"
 #include "link/link_settings.h"
 #include "support/pty_printer.h"
 

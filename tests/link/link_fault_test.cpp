@@ -33,11 +33,12 @@ TEST(LinkFault, SerialOpenFailuresKeepTheSystemsReason) {
   struct Case {
     std::string device;
     int error;
+    zdf::OsErrorKind cause;
   };
   const Case cases[] = {
-      {"/dev/zdf-no-such-device", ENOENT},
-      {regularFile, ENOTTY},
-      {held.SlavePath(), EBUSY},
+      {"/dev/zdf-no-such-device", ENOENT, zdf::OsErrorKind::kNotFound},
+      {regularFile, ENOTTY, zdf::OsErrorKind::kNotTerminal},
+      {held.SlavePath(), EBUSY, zdf::OsErrorKind::kBusy},
   };
   for (const Case& c : cases) {
     zdf::FiscalPrinter p;
@@ -46,6 +47,7 @@ TEST(LinkFault, SerialOpenFailuresKeepTheSystemsReason) {
     EXPECT_EQ(p.GetLink().Open(settings), 0) << c.device;
     EXPECT_EQ(p.GetLink().Fault().kind, LinkFaultKind::kOpen) << c.device;
     EXPECT_EQ(p.GetLink().Fault().systemError, c.error) << c.device;
+    EXPECT_EQ(p.GetLink().Fault().cause, c.cause) << c.device;
     EXPECT_STREQ(p.GetLink().Target(), c.device.c_str());
     // The legacy text is the one it always was.
     EXPECT_EQ(p.Errors().Flags(), 0x20u) << c.device;
@@ -89,6 +91,7 @@ TEST(LinkFault, RemoteOpenFailuresAreRecordedHereAloneAndNameTheServer) {
   zdf::FiscalPrinter p;
   p.Connect(cases[0].settings);
   EXPECT_EQ(p.GetLink().Fault().systemError, ECONNREFUSED);
+  EXPECT_EQ(p.GetLink().Fault().cause, zdf::OsErrorKind::kRefused);
 }
 
 TEST(LinkFault, ReadFailuresTellATimeOutFromAClosedConnection) {
@@ -101,6 +104,7 @@ TEST(LinkFault, ReadFailuresTellATimeOutFromAClosedConnection) {
   EXPECT_EQ(link.ReadByte(&byte), 0);
   EXPECT_EQ(link.Fault().kind, LinkFaultKind::kReadTimeout);
   EXPECT_EQ(link.Fault().systemError, 0);
+  EXPECT_EQ(link.Fault().cause, zdf::OsErrorKind::kNone) << "the link counted this time-out, not the system";
 
   ASSERT_TRUE(peer.WaitConnections(1));
   peer.CloseNewest();

@@ -1,11 +1,8 @@
 // The printer object as loading leaves it.
 #include <gtest/gtest.h>
 
-#include <cstring>
-
 #include "legacy/default_printer.h"
-#include "link/comm_types.h"
-#include "protocol/polish_letters.h"
+#include "os/comm_types.h"
 
 using zdf::ThePrinter;
 
@@ -21,8 +18,6 @@ TEST(PrinterObject, LoadingOpensNothingAndPreparesTheDefaults) {
   EXPECT_EQ(p.GetLink().Kind(), zdf::ChannelKind::kSerial);
   EXPECT_EQ(p.GetLink().Tcp().ReadTimeout(), 0);
   EXPECT_EQ(p.GetLink().Tcp().WriteTimeout(), 0);
-  EXPECT_EQ(0, std::memcmp(p.WinPolishChars(), zdf::kWinPolishChars, 18));
-  EXPECT_EQ(0, std::memcmp(p.MazPolishChars(), zdf::kMazPolishChars, 18));
 
   const zdf::DeviceControlBlock& c = p.GetLink().Serial().Config();
   EXPECT_EQ(c.DCBlength, 28u);

@@ -7,7 +7,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "core/memory_probe.h"
+#include "os/memory_probe.h"
 
 namespace {
 

@@ -54,8 +54,9 @@ void AddGlobalOptions(CLI::App& app, GlobalOptions* options) {
       ->type_name("MS")
       ->group(kLink);
   app.add_option("--journal", options->journal,
-                 "the receipt journal (an SQLite file, made when absent) for receipt --key and the journal commands")
-      ->type_name("FILE")
+                 "the receipt journal (an SQLite file, made when absent, or a PostgreSQL URI or connection string) "
+                 "for receipt --key and the journal commands")
+      ->type_name("LOCATION")
       ->group("The receipt journal");
   const char* kOutput = "Output";
   app.add_flag("--json", options->json, "one JSON document on standard output, errors included")->group(kOutput);

@@ -21,9 +21,9 @@ constexpr const char kInDoubtChoice[] = "in-doubt";
 // The journal commands read a journal that exists: a mistyped name must not
 // quietly make an empty one.  Only receipt --key makes a journal.
 std::shared_ptr<Journal> OpenExisting(const std::string& path, const std::string& command) {
-  if (path.empty()) throw InputError(command + " needs --journal FILE, the journal to read");
+  if (path.empty()) throw InputError(command + " needs --journal LOCATION, the journal to read");
   struct stat info {};
-  if (stat(path.c_str(), &info) != 0) {
+  if (Journal::IsFile(path) && stat(path.c_str(), &info) != 0) {
     throw InputError("--journal: " + path + " does not exist (receipt --key makes a journal)");
   }
   return std::make_shared<Journal>(path);

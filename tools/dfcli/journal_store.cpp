@@ -26,6 +26,8 @@ Journal::Journal(const std::string& path) : path_(path) {
 
 Journal::~Journal() { zdf_journal_close(journal_); }
 
+bool Journal::IsFile(const std::string& location) { return zdf_journal_location_is_file(location.c_str()) != 0; }
+
 int Journal::PrintOnce(zdf_printer* printer, const std::string& key, const zdf_receipt* receipt,
                        zdf_receipt_result* result, bool* already) {
   int printedBefore = 0;

@@ -44,6 +44,10 @@ class Journal {
   Journal(const Journal&) = delete;
   Journal& operator=(const Journal&) = delete;
 
+  // A location that names a file (not a database), whose absence a journal
+  // command refuses instead of making an empty journal.
+  static bool IsFile(const std::string& location);
+
   const std::string& Path() const { return path_; }
   // Each returns the library's result; Message() says why for a failure.
   int PrintOnce(zdf_printer* printer, const std::string& key, const zdf_receipt* receipt,

@@ -12,6 +12,8 @@ Journal::Journal(const std::string& path) : path_(path) {
 
 Journal::~Journal() = default;
 
+bool Journal::IsFile(const std::string&) { return true; }
+
 int Journal::PrintOnce(zdf_printer*, const std::string&, const zdf_receipt*, zdf_receipt_result*, bool*) {
   return ZDF_E_UNSUPPORTED;
 }

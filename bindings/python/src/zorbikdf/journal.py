@@ -92,9 +92,11 @@ def _key(key: Any) -> bytes:
 
 
 class Journal(Closable):
-    """A receipt journal: an SQLite database file (created when absent)
-    that records every receipt printed through it under the application's
-    key, before anything is sent and as each command and verdict happens.
+    """A receipt journal: an SQLite database file (created when absent), or
+    a PostgreSQL database named by a URI (``postgresql://...``) or a libpq
+    connection string (``host=... dbname=...``) in place of the path, that
+    records every receipt printed through it under the application's key,
+    before anything is sent and as its commands and verdicts happen.
 
     Use it in a ``with`` block, which closes it, and give it to
     :meth:`Printer.print_receipt` with a key of your own (an order number, a

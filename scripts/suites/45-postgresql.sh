@@ -1,0 +1,45 @@
+#!/bin/bash
+# The journal on PostgreSQL: a server of the suite's own (a cluster made by
+# initdb in a temporary folder, listening only on a Unix socket there,
+# stopped by pg_ctl at the end), and the tests labelled "postgresql" against
+# it, in the plain build and under the sanitizers.
+cd "$(dirname "$0")/../.."
+. scripts/lib/suite.sh
+bindir=$(pg_config --bindir 2>/dev/null || true)
+if [ ! -x "$bindir/initdb" ] || [ ! -x "$bindir/pg_ctl" ]; then
+  echo "postgresql: skipped: PostgreSQL's programs (initdb, pg_ctl) are missing; scripts/setup.sh test installs them"
+  echo "postgresql: 0 passed, 0 failed"
+  exit 0
+fi
+scratch=$(mktemp -d)
+port=54329
+# The server refuses to run as root: it runs as the postgres user then.
+as_server=()
+if [ "$(id -u)" -eq 0 ]; then
+  as_server=(runuser -u postgres --)
+  chown postgres "$scratch"
+fi
+server_options="-k $scratch -c listen_addresses='' -p $port"
+pg_ctl=("${as_server[@]}" "$bindir/pg_ctl" -D "$scratch/data" -l "$scratch/server.log" -w -t 60)
+stop_server() {
+  "${pg_ctl[@]}" -m fast stop >/dev/null 2>&1 || true
+  rm -rf "$scratch"
+}
+trap stop_server EXIT
+"${as_server[@]}" "$bindir/initdb" -D "$scratch/data" -U zdf --auth=trust -E UTF8 --no-sync >/dev/null
+"${pg_ctl[@]}" -o "$server_options" start >/dev/null
+export ZDF_TEST_PG_HOST=$scratch ZDF_TEST_PG_PORT=$port ZDF_TEST_PG_USER=zdf
+export ZDF_TEST_PG_RESTART="${pg_ctl[*]} -m fast -o \"$server_options\" restart"
+
+zdf_configure build/posix -DZDF_TESTS=ON -DZDF_BENCH=ON -DZDF_WERROR=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo
+cmake --build build/posix -j"$(zdf_jobs)"
+zdf_configure build/posix-asan -DZDF_TESTS=ON -DZDF_WERROR=ON -DZDF_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
+cmake --build build/posix-asan -j"$(zdf_jobs)"
+# One test at a time: one of them restarts the server under the others.
+plain=$(zdf_ctest_suite postgresql build/posix -L postgresql | tee /dev/stderr | tail -1)
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+sanitized=$(zdf_ctest_suite postgresql build/posix-asan -L postgresql | tee /dev/stderr | tail -1)
+read -r p1 f1 < <(sed -E 's/^[^:]+: ([0-9]+) passed, ([0-9]+) failed$/\1 \2/' <<<"$plain")
+read -r p2 f2 < <(sed -E 's/^[^:]+: ([0-9]+) passed, ([0-9]+) failed$/\1 \2/' <<<"$sanitized")
+echo "postgresql: $((p1 + p2)) passed, $((f1 + f2)) failed"
+[ $((f1 + f2)) -eq 0 ]
