@@ -455,6 +455,7 @@ ZDF_API int zdf_raw(zdf_printer* printer, const char* payload, unsigned char* re
 #define ZDF_MAX_ITEMS 255              /* the items of one receipt */
 #define ZDF_MAX_CLOSING_LINES 3        /* zdf_closing.extra_lines */
 #define ZDF_MAX_EXTENDED_LINES 5       /* zdf_extended_end.lines */
+#define ZDF_MAX_TAX_RATES 7            /* the rates A to G */
 #define ZDF_WIDTH_HEADER_LINE 40
 #define ZDF_WIDTH_ITEM_NAME 40
 #define ZDF_WIDTH_ITEM_QUANTITY 16
@@ -486,6 +487,7 @@ ZDF_API int zdf_raw(zdf_printer* printer, const char* payload, unsigned char* re
 #define ZDF_WIDTH_STORED_HEADER 250    /* zdf_set_header */
 #define ZDF_WIDTH_DISPLAY_TEXT 248
 #define ZDF_WIDTH_NIP 13
+#define ZDF_WIDTH_RAW_PAYLOAD 256     /* zdf_raw */
 
 /* What a text field takes besides printable characters: nothing (a name, a
  * code, one line), CR and LF (the stored header), or every control character

@@ -8,6 +8,8 @@
 #include "handle/receipt_arguments.h"
 #include "handle/receipt_check.h"
 #include "protocol/field_widths.h"
+#include "protocol/frame.h"
+#include "protocol/strict_reply.h"
 #include "zdf.h"
 
 namespace {
@@ -24,6 +26,7 @@ TEST(PublishedWidths, AreTheCommandsOwn) {
       {"ZDF_MAX_ITEMS", ZDF_MAX_ITEMS, zdf::handle::kMaxReceiptItems},
       {"ZDF_MAX_CLOSING_LINES", ZDF_MAX_CLOSING_LINES, zdf::handle::kMaxClosingLines},
       {"ZDF_MAX_EXTENDED_LINES", ZDF_MAX_EXTENDED_LINES, zdf::handle::kMaxExtendedLines},
+      {"ZDF_MAX_TAX_RATES", ZDF_MAX_TAX_RATES, zdf::strict::kMaxRates},
       {"ZDF_WIDTH_HEADER_LINE", ZDF_WIDTH_HEADER_LINE, field::kHeaderLine},
       {"ZDF_WIDTH_ITEM_NAME", ZDF_WIDTH_ITEM_NAME, field::kItemName},
       {"ZDF_WIDTH_ITEM_QUANTITY", ZDF_WIDTH_ITEM_QUANTITY, field::kItemQuantity},
@@ -55,6 +58,7 @@ TEST(PublishedWidths, AreTheCommandsOwn) {
       {"ZDF_WIDTH_STORED_HEADER", ZDF_WIDTH_STORED_HEADER, field::kHeaderText},
       {"ZDF_WIDTH_DISPLAY_TEXT", ZDF_WIDTH_DISPLAY_TEXT, field::kDisplayText},
       {"ZDF_WIDTH_NIP", ZDF_WIDTH_NIP, field::kNip},
+      {"ZDF_WIDTH_RAW_PAYLOAD", ZDF_WIDTH_RAW_PAYLOAD, zdf::kMaxPayload},
   };
   for (const auto& w : widths) EXPECT_EQ(w.published, w.core) << w.name;
 }

@@ -210,7 +210,9 @@ TEST(Zloty, ParsesWhatAPersonWritesAndWritesTwoDecimals) {
     }
   }
   EXPECT_EQ(rj::FormatZloty(5), "0.05");
+  EXPECT_EQ(rj::FormatZloty(0), "0.00");
   EXPECT_EQ(rj::FormatZloty(-100), "-1.00");
+  EXPECT_EQ(rj::FormatZloty(-5), "-0.05");
   EXPECT_EQ(rj::FormatZloty(INT64_MIN), "-92233720368547758.08");
 }
 

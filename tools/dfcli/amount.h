@@ -1,23 +1,20 @@
-// Amounts as people and receipts write them: decimal złoty with at most two
-// decimals ("3.50", "7"), held as whole grosze.
+// Amounts and percentages as people write them on dfcli's command line; the
+// złoty rules are the receipt codec's, so that a receipt and a command read
+// an amount alike.
 #ifndef DFCLI_AMOUNT_H
 #define DFCLI_AMOUNT_H
 
 #include <string>
 
 #include "zdf.h"
+#include "zdf_receipt_json.hpp"
 
 namespace dfcli {
 
-// The largest amount any of the printer's amount fields carries.
-constexpr zdf_amount kMaxAmount = 2147483647;
+using zdf::receipt_json::FormatZloty;
 
-// "3.50" -> 350.  Digits, optionally '.' and one or two more; no sign, no
-// blanks, at most kMaxAmount.  Throws InputError naming field.
+// "3.50" -> 350 (zdf::receipt_json::ParseZloty).  Throws InputError naming field.
 zdf_amount ParseAmount(const std::string& text, const std::string& field);
-
-// 350 -> "3.50", -100 -> "-1.00".
-std::string FormatAmount(zdf_amount grosze);
 
 // A percentage with at most two decimals, 0 to 100: "23" -> 2300.
 unsigned ParsePercent(const std::string& text, const std::string& field);

@@ -4,13 +4,10 @@
 #include "amount.h"
 #include "command_table.h"
 #include "input_error.h"
-#include "text_check.h"
+#include "field_check.h"
 
 namespace dfcli {
 namespace {
-
-constexpr std::size_t kCashierName = 32;
-constexpr std::size_t kCashierCode = 8;
 
 using CashCall = int (*)(zdf_printer*, unsigned, zdf_amount);
 
@@ -32,8 +29,8 @@ void AddCashMove(CLI::App* cash, CommandTable& table, const char* name, const ch
     plan.onePrinterOnly = true;
     plan.perPrinter = [amount, number, call, done, command](Session& s) {
       s.Check(call(s.Printer(), number, amount), command);
-      s.Data()["amount"] = FormatAmount(amount);
-      s.Say(FormatAmount(amount) + " " + done);
+      s.Data()["amount"] = FormatZloty(amount);
+      s.Say(FormatZloty(amount) + " " + done);
     };
     return plan;
   });
@@ -49,14 +46,14 @@ void AddCashierCommand(CLI::App* cashier, CommandTable& table, const char* name,
   };
   auto args = std::make_shared<Args>();
   CLI::App* sub = cashier->add_subcommand(name, help);
-  sub->add_option("NAME", args->cashier, "the cashier, at most 32 characters")->required();
-  sub->add_option("--code", args->code, "the cashier's code, at most 8 characters");
+  sub->add_option("NAME", args->cashier, "the cashier, at most " + std::to_string(ZDF_WIDTH_CASHIER) + " characters")->required();
+  sub->add_option("--code", args->code, "the cashier's code, at most " + std::to_string(ZDF_WIDTH_CASHIER_CODE) + " characters");
   AddNumberOption(sub, &args->number);
   std::string command = std::string("cashier ") + name;
   table.Add(sub, command, [args, call, done, command] {
-    CheckText(args->cashier, kCashierName, "NAME");
+    CheckField("NAME", args->cashier, ZDF_WIDTH_CASHIER);
     if (args->cashier.empty()) throw InputError("NAME: empty");
-    CheckText(args->code, kCashierCode, "--code");
+    CheckField("--code", args->code, ZDF_WIDTH_CASHIER_CODE);
     Args a = *args;
     Plan plan;
     plan.perPrinter = [a, call, done, command](Session& s) {

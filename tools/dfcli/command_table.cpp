@@ -1,4 +1,5 @@
 #include "command_table.h"
+#include "validators.h"
 
 namespace dfcli {
 
@@ -11,7 +12,7 @@ const CommandTable::Entry* CommandTable::Chosen(const CLI::App& app) const {
 
 CLI::Option* AddNumberOption(CLI::App* sub, unsigned* number) {
   return sub->add_option("--number", *number, "the number field of the printer's command, 0 to 255")
-      ->check(CLI::Range(0u, 255u))
+      ->check(WholeNumber(0, 255))
       ->capture_default_str();
 }
 

@@ -3,14 +3,10 @@
 
 #include "amount.h"
 #include "command_table.h"
-#include "text_check.h"
+#include "validators.h"
+#include "field_check.h"
 
 namespace dfcli {
-namespace {
-
-constexpr std::size_t kDisplayText = 248;
-
-}  // namespace
 
 void AddDisplayCommands(CLI::App& app, CommandTable& table) {
   CLI::App* display = app.add_subcommand("display", "the customer display");
@@ -22,12 +18,12 @@ void AddDisplayCommands(CLI::App& app, CommandTable& table) {
   };
   auto textArgs = std::make_shared<TextArgs>();
   CLI::App* text = display->add_subcommand("text", "show TEXT on the display");
-  text->add_option("TEXT", textArgs->text, "at most 248 characters")->required();
+  text->add_option("TEXT", textArgs->text, "at most " + std::to_string(ZDF_WIDTH_DISPLAY_TEXT) + " characters")->required();
   text->add_option("--type", textArgs->type, "the display command's type, 2 or 5 (the ones that show text)")
-      ->check(CLI::IsMember({2u, 5u}))
+      ->check(OneOf({"2", "5"}))
       ->capture_default_str();
   table.Add(text, "display text", [textArgs] {
-    CheckText(textArgs->text, kDisplayText, "TEXT");
+    CheckField("TEXT", textArgs->text, ZDF_WIDTH_DISPLAY_TEXT, ZDF_TEXT_CONTROLS);
     TextArgs a = *textArgs;
     Plan plan;
     plan.perPrinter = [a](Session& s) {
@@ -45,8 +41,8 @@ void AddDisplayCommands(CLI::App& app, CommandTable& table) {
     Plan plan;
     plan.perPrinter = [value](Session& s) {
       s.Check(zdf_display_amount(s.Printer(), value), "display amount");
-      s.Data()["amount"] = FormatAmount(value);
-      s.Say("shown: " + FormatAmount(value));
+      s.Data()["amount"] = FormatZloty(value);
+      s.Say("shown: " + FormatZloty(value));
     };
     return plan;
   });
@@ -63,7 +59,7 @@ void AddDisplayCommands(CLI::App& app, CommandTable& table) {
 
   auto lines = std::make_shared<unsigned>(1);
   CLI::App* feed = app.add_subcommand("feed", "feed paper");
-  feed->add_option("LINES", *lines, "lines to feed, 0 to 255")->check(CLI::Range(0u, 255u))->capture_default_str();
+  feed->add_option("LINES", *lines, "lines to feed, 0 to 255")->check(WholeNumber(0, 255))->capture_default_str();
   table.Add(feed, "feed", [lines] {
     unsigned n = *lines;
     Plan plan;

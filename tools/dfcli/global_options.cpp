@@ -2,7 +2,9 @@
 
 #include <stdlib.h>
 
-#include <fstream>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 
 #include "input_error.h"
 
@@ -66,7 +68,11 @@ void AddGlobalOptions(CLI::App& app, GlobalOptions* options) {
 void ApplyGlobalOptions(const GlobalOptions& options) {
   if (!options.targetError.empty()) throw InputError(options.targetError);
   if (options.ini.empty()) return;
-  if (!std::ifstream(options.ini)) throw InputError("--ini: " + options.ini + " cannot be read");
+  if (std::FILE* file = std::fopen(options.ini.c_str(), "rb")) {
+    std::fclose(file);
+  } else {
+    throw InputError("--ini: " + options.ini + ": cannot be read: " + std::strerror(errno));
+  }
   setenv("ZORBIKDF_INI", options.ini.c_str(), 1);
 }
 

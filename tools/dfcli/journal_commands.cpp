@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "command_table.h"
+#include "validators.h"
 #include "input_error.h"
 #include "journal_report.h"
 #include "journal_store.h"
@@ -21,10 +22,11 @@ constexpr const char kInDoubtChoice[] = "in-doubt";
 // The journal commands read a journal that exists: a mistyped name must not
 // quietly make an empty one.  Only receipt --key makes a journal.
 std::shared_ptr<Journal> OpenExisting(const std::string& path, const std::string& command) {
+  if (!Journal::BuiltIn()) throw JournalError(Journal::kNotBuilt);
   if (path.empty()) throw InputError(command + " needs --journal LOCATION, the journal to read");
   struct stat info {};
   if (Journal::IsFile(path) && stat(path.c_str(), &info) != 0) {
-    throw InputError("--journal: " + path + " does not exist (receipt --key makes a journal)");
+    throw JournalError("--journal: " + path + " does not exist (receipt --key makes a journal)");
   }
   return std::make_shared<Journal>(path);
 }
@@ -83,7 +85,7 @@ void AddList(CLI::App* group, CommandTable& table, const std::string& path) {
   CLI::App* list = group->add_subcommand("list", "the journal's receipts, oldest first");
   list->add_option("--state", *state, "only the receipts in this state; in-doubt: in-progress and unknown")
       ->type_name("STATE")
-      ->check(CLI::IsMember(StateChoices()));
+      ->check(OneOf(StateChoices()));
   table.Add(list, "journal list", [state, &path] {
     std::shared_ptr<Journal> journal = OpenExisting(path, "journal list");
     Plan plan;
@@ -124,7 +126,7 @@ void AddResolve(CLI::App* group, CommandTable& table, const std::string& path) {
   resolve->add_option("KEY", args->key, "the receipt's key")->required();
   resolve->add_option("VERDICT", args->verdict, "printed or not-printed")
       ->required()
-      ->check(CLI::IsMember({"printed", "not-printed"}));
+      ->check(OneOf({"printed", "not-printed"}));
   table.Add(resolve, "journal resolve", [args, &path] {
     std::shared_ptr<Journal> journal = OpenExisting(path, "journal resolve");
     InDoubtEntry(*journal, args->key, "resolve");

@@ -107,7 +107,7 @@ bool InDoubt(zdf_journal_state state) { return state == ZDF_JOURNAL_IN_PROGRESS 
 
 std::string EntryLine(const JournalEntry& e) {
   char text[64];
-  std::snprintf(text, sizeof text, "  %-11s %10s  ", StateName(e.state), FormatAmount(e.total).c_str());
+  std::snprintf(text, sizeof text, "  %-11s %10s  ", StateName(e.state), FormatZloty(e.total).c_str());
   return LocalTime(e.updatedUs, false) + text + e.printer + "  " + e.key;
 }
 
@@ -116,7 +116,7 @@ json EntrySummary(const JournalEntry& e) {
                   {"state", StateName(e.state)},
                   {"in_doubt", InDoubt(e.state)},
                   {"printer", e.printer},
-                  {"total", FormatAmount(e.total)},
+                  {"total", FormatZloty(e.total)},
                   {"created", UtcTime(e.createdUs)},
                   {"created_us", e.createdUs},
                   {"updated", UtcTime(e.updatedUs)},
@@ -138,7 +138,7 @@ std::vector<std::string> EntryLines(const std::string& journal, const JournalEnt
       "key            " + e.key,
       std::string("state          ") + StateName(e.state) + ": " + StateMeaning(e.state),
       "printer        " + e.printer,
-      "total          " + FormatAmount(e.total),
+      "total          " + FormatZloty(e.total),
       "created        " + LocalTime(e.createdUs, true),
       "updated        " + LocalTime(e.updatedUs, true),
   };
@@ -171,7 +171,7 @@ json EntryDetail(const JournalEntry& e, const std::vector<zdf_journal_step>& ste
   for (const zdf_journal_step& step : steps) {
     json c = {{"time", UtcTime(step.time_us)},
               {"time_us", step.time_us},
-              {"step", StepName(step.step)},
+              {"step", zdf::receipt_json::StepName(step.step)},
               {"event", step.verdict ? "verdict" : "written"}};
     if (step.step == ZDF_STEP_ITEM) c["item"] = step.item;
     if (step.verdict) {

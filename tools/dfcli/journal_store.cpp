@@ -20,6 +20,8 @@ JournalEntry Copy(const zdf_journal_entry& e) {
 
 }  // namespace
 
+bool Journal::BuiltIn() { return true; }
+
 Journal::Journal(const std::string& path) : path_(path) {
   if (zdf_journal_open(path.c_str(), &journal_) != ZDF_OK) throw JournalError(zdf_journal_message(nullptr));
 }

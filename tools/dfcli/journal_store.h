@@ -36,9 +36,15 @@ struct JournalEntry {
 
 class Journal {
  public:
+  // What a dfcli built without the journal says to every journal command.
+  static constexpr const char kNotBuilt[] =
+      "this dfcli was built without the receipt journal (it needs SQLite's libsqlite3-dev when it is built)";
+  // Whether this dfcli was built with the journal.
+  static bool BuiltIn();
+
   // Opens (creating when absent) the journal at path.  Throws JournalError
-  // when the file cannot serve as one, InputError when this dfcli was built
-  // without the journal.
+  // when the file cannot serve as one, or this dfcli was built without the
+  // journal.
   explicit Journal(const std::string& path);
   ~Journal();
   Journal(const Journal&) = delete;

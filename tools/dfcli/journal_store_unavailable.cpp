@@ -1,14 +1,12 @@
 // dfcli built without libzorbikdf_journal: a journal cannot be opened, so
 // none of the calls below is ever reached.
-#include "input_error.h"
 #include "journal_store.h"
 
 namespace dfcli {
 
-Journal::Journal(const std::string& path) : path_(path) {
-  throw InputError("--journal: this dfcli was built without the receipt journal (libzorbikdf_journal, which "
-                   "needs SQLite: libsqlite3-dev)");
-}
+bool Journal::BuiltIn() { return false; }
+
+Journal::Journal(const std::string& path) : path_(path) { throw JournalError(kNotBuilt); }
 
 Journal::~Journal() = default;
 
@@ -21,6 +19,6 @@ int Journal::List(int, std::vector<JournalEntry>*) { return ZDF_E_UNSUPPORTED; }
 int Journal::Show(const std::string&, JournalEntry*, std::vector<zdf_journal_step>*) { return ZDF_E_UNSUPPORTED; }
 int Journal::Resolve(const std::string&, bool) { return ZDF_E_UNSUPPORTED; }
 int Journal::Look(zdf_printer*, const std::string&) { return ZDF_E_UNSUPPORTED; }
-std::string Journal::Message() const { return "this dfcli was built without the receipt journal"; }
+std::string Journal::Message() const { return kNotBuilt; }
 
 }  // namespace dfcli

@@ -2,8 +2,10 @@
 #include <cstdio>
 #include <cstring>
 
+#include "command_line_messages.h"
 #include "command_table.h"
 #include "global_options.h"
+#include "help_footers.h"
 #include "input_error.h"
 #include "journal_store.h"
 #include "output.h"
@@ -12,39 +14,6 @@
 namespace {
 
 using namespace dfcli;
-
-// The subcommand's path as typed ("report daily"), for the JSON document of
-// a command line that did not parse.
-std::string TypedCommand(const CLI::App& app) {
-  std::string name;
-  for (const CLI::App* sub = &app; !sub->get_subcommands().empty();) {
-    sub = sub->get_subcommands().front();
-    name += (name.empty() ? "" : " ") + sub->get_name();
-  }
-  return name;
-}
-
-const CLI::App* DeepestCommand(const CLI::App& app) {
-  const CLI::App* leaf = &app;
-  while (!leaf->get_subcommands().empty()) leaf = leaf->get_subcommands().front();
-  return leaf;
-}
-
-// CLI11's own message, except where a command is missing or unknown: then
-// the commands that would do.
-std::string CommandLineMessage(const CLI::App& app, const CLI::ParseError& e) {
-  const CLI::App* leaf = DeepestCommand(app);
-  std::vector<const CLI::App*> subs = leaf->get_subcommands({});
-  bool missingCommand = dynamic_cast<const CLI::RequiredError*>(&e) != nullptr && !subs.empty() &&
-                        std::string(e.what()).find("subcommand") != std::string::npos;
-  if (!missingCommand) return std::string(e.what()) + " (see dfcli --help)";
-  std::string names;
-  for (const CLI::App* sub : subs) names += (names.empty() ? "" : ", ") + sub->get_name();
-  std::vector<std::string> extra = app.remaining(true);
-  std::string where = leaf == &app ? "dfcli" : "dfcli " + TypedCommand(app);
-  return (extra.empty() ? where + " needs a command" : "unknown command \"" + extra.front() + "\" for " + where) +
-         ": one of " + names;
-}
 
 bool WantsJson(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
@@ -63,11 +32,6 @@ int main(int argc, char** argv) {
   app.set_version_flag("--version", std::string("dfcli, ZORBIKDF ") + zdf_version());
   app.require_subcommand(1);
   app.fallthrough();
-  app.footer(
-      "Exit status: 0 done, 1 refused by the printer, 2 bad input (nothing sent), 3 link failure or a journal that "
-      "cannot be used, 4 a receipt's outcome is unknown or its key is in doubt (check the printer before printing "
-      "it again).\n"
-      "dfcli COMMAND --help tells more about each command; man dfcli about the JSON receipt.");
   GlobalOptions options;
   AddGlobalOptions(app, &options);
   CommandTable table;
@@ -80,6 +44,7 @@ int main(int argc, char** argv) {
   AddDisplayCommands(app, table);
   AddRateCommands(app, table);
   AddSupportCommands(app, table);
+  AddHelpFooters(app);
 
   try {
     app.parse(argc, argv);

@@ -54,7 +54,9 @@ ExitStatus EmitResults(const std::string& command, const std::vector<PrinterResu
     PrintLines(r.lines, several ? r.printer + ": " : "");
     if (r.exit != kExitOk) {
       std::fflush(stdout);
-      std::fprintf(stderr, "dfcli: %s: %s\n", r.printer.c_str(), r.message.c_str());
+      // A message that names its printer already needs no prefix.
+      bool named = r.message.find(r.printer) != std::string::npos;
+      std::fprintf(stderr, "dfcli: %s%s%s\n", named ? "" : r.printer.c_str(), named ? "" : ": ", r.message.c_str());
     }
   }
   return worst;

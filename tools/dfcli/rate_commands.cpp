@@ -15,7 +15,7 @@ void AddRateCommands(CLI::App& app, CommandTable& table) {
       zdf_fiscal_status f{};
       s.Check(zdf_fiscal_status_query(s.Printer(), &f), "fiscal status");
       nlohmann::json list = nlohmann::json::array();
-      for (unsigned i = 0; i < f.rate_count && i < 7; ++i) {
+      for (unsigned i = 0; i < f.rate_count && i < ZDF_MAX_TAX_RATES; ++i) {
         std::string letter(1, static_cast<char>('A' + i));
         list.push_back({{"rate", letter}, {"percent", FormatPercent(f.rates[i])}});
         s.Say(letter + " " + FormatPercent(f.rates[i]));
@@ -26,11 +26,14 @@ void AddRateCommands(CLI::App& app, CommandTable& table) {
   });
 
   auto values = std::make_shared<std::vector<std::string>>();
-  CLI::App* set = rates->add_subcommand("set", "set the rates of A, B, ... in this order (1 to 7 of them)");
+  CLI::App* set = rates->add_subcommand("set", "set the rates of A, B, ... in this order (1 to " + std::to_string(ZDF_MAX_TAX_RATES) + " of them)");
   set->add_option("PERCENT", *values, "a rate in percent, such as 23 or 8.5 (100 marks the letter unused)")
       ->required();
   table.Add(set, "rates set", [values] {
-    if (values->size() > 7) throw InputError("PERCENT: " + std::to_string(values->size()) + " rates, at most 7 (A to G)");
+    if (values->size() > ZDF_MAX_TAX_RATES) {
+      throw InputError("PERCENT: " + std::to_string(values->size()) + " rates, at most " +
+                       std::to_string(ZDF_MAX_TAX_RATES) + " (A to G)");
+    }
     std::vector<unsigned> hundredths;
     for (std::size_t i = 0; i < values->size(); ++i) {
       hundredths.push_back(ParsePercent((*values)[i], std::string("rate ") + static_cast<char>('A' + i)));

@@ -1,19 +1,17 @@
 // receipt FILE|- ... (at most once under a key with --journal) and cancel.
 #include <cstdio>
-#include <fstream>
-#include <iostream>
-#include <iterator>
 #include <memory>
-#include <sstream>
 
 #include "amount.h"
 #include "command_table.h"
 #include "input_error.h"
+#include "input_file.h"
 #include "journal_report.h"
 #include "journal_store.h"
 #include "progress.h"
-#include "receipt_json.h"
 #include "receipt_words.h"
+#include "zdf.hpp"
+#include "zdf_receipt_json.hpp"
 
 namespace dfcli {
 namespace {
@@ -21,20 +19,31 @@ namespace {
 // As zdf_journal.h allows.
 constexpr std::size_t kMaxKeyBytes = 128;
 
-std::string ReadSource(const std::string& source) {
-  if (source == "-") {
-    std::ostringstream text;
-    text << std::cin.rdbuf();
-    return text.str();
+// A receipt of the command line, and where it came from for messages:
+// "receipt.json", or "batch.json[2]" inside a batch.
+struct SourcedReceipt {
+  std::string source;
+  zdf::Receipt receipt;
+};
+
+std::vector<SourcedReceipt> ReadReceipts(const std::string& source) {
+  std::string text = ReadInput(source);
+  std::vector<zdf::Receipt> receipts;
+  try {
+    receipts = zdf::receipt_json::DecodeBatchText(text);
+  } catch (const zdf::receipt_json::DecodeError& e) {
+    throw InputError(source + ": " + e.what());
   }
-  std::ifstream in(source, std::ios::binary);
-  if (!in) throw InputError(source + ": cannot be read");
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
+  std::vector<SourcedReceipt> out;
+  // A file of several receipts names each by its place in the array.
+  bool batch = receipts.size() > 1;
+  for (std::size_t i = 0; i < receipts.size(); ++i) {
+    out.push_back({batch ? source + "[" + std::to_string(i) + "]" : source, std::move(receipts[i])});
+  }
+  return out;
 }
 
-std::size_t StepsOf(const ReceiptInput& r) { return 2 + r.items.size() + (r.hasCard ? 1 : 0); }
+std::size_t StepsOf(const zdf::Receipt& r) { return 2 + r.items.size() + (r.card ? 1 : 0); }
 
 // The batch's progress across receipts: a step is done when its verdict is in.
 struct BatchProgress {
@@ -95,61 +104,57 @@ std::string KeyOf(const std::string& key, std::size_t index, std::size_t count) 
   s.Fail(kExitLink, source + ": " + journal.Message() + "; the receipt was not printed", error);
 }
 
-void PrintReceipts(Session& s, const std::vector<ReceiptInput>& receipts, const Journaling& journaling) {
+void PrintReceipts(Session& s, const std::vector<SourcedReceipt>& receipts, const Journaling& journaling) {
   std::size_t steps = 0;
-  for (const ReceiptInput& r : receipts) steps += StepsOf(r);
+  for (const SourcedReceipt& r : receipts) steps += StepsOf(r.receipt);
   // The journal keeps its own watch on the steps: no bar beside it.
   Progress bar(stderr, s.ProgressAllowed() && journaling.journal == nullptr, steps);
   BatchProgress progress{&bar, 0, ""};
   zdf_receipt_observer observer{&progress, nullptr, &AfterStep};
   s.Data()["receipts"] = nlohmann::json::array();
   for (std::size_t i = 0; i < receipts.size(); ++i) {
-    const ReceiptInput& input = receipts[i];
+    const std::string& source = receipts[i].source;
+    const zdf::Receipt& receipt = receipts[i].receipt;
+    const zdf::Closing& closing = receipt.closing;
     progress.receipt = "receipt " + std::to_string(i + 1) + "/" + std::to_string(receipts.size());
-    ReceiptView view(input);
+    // The zdf.h form of the receipt, pointing into it.
+    zdf::detail::CReceipt view(receipt);
     zdf_receipt_result result{};
     bool already = false;
     std::string key;
     int rc;
     if (journaling.journal != nullptr) {
       key = KeyOf(journaling.key, i, receipts.size());
-      rc = journaling.journal->PrintOnce(s.Printer(), key, view.Get(), &result, &already);
+      rc = journaling.journal->PrintOnce(s.Printer(), key, view.get(), &result, &already);
     } else {
-      rc = zdf_print_receipt_observed(s.Printer(), view.Get(), &observer, &result);
+      rc = zdf_print_receipt_observed(s.Printer(), view.get(), &observer, &result);
     }
-    nlohmann::json entry = {{"source", input.source},
-                            {"outcome", OutcomeName(result.outcome)},
-                            {"total", FormatAmount(input.total)},
-                            {"payment", FormatAmount(input.payment)},
-                            {"change", FormatAmount(input.payment - input.total)}};
+    nlohmann::json entry = zdf::receipt_json::EncodeResult(receipt, result, rc);
+    entry["source"] = source;
     if (journaling.journal != nullptr) {
       entry["key"] = key;
       entry["already_printed"] = already;
     }
-    if (result.outcome != ZDF_RECEIPT_PRINTED || rc != ZDF_OK) {
-      entry["step"] = StepName(result.step);
-      if (result.step == ZDF_STEP_ITEM) entry["item"] = result.item;
-    }
     s.Data()["receipts"].push_back(entry);
     if (rc == ZDF_E_KEY_CONFLICT || rc == ZDF_E_IN_DOUBT || rc == ZDF_E_JOURNAL) {
       bar.Finish();
-      FailJournaled(s, *journaling.journal, input.source, key, rc, result);
+      FailJournaled(s, *journaling.journal, source, key, rc, result);
     }
     if (already) {
-      s.Say(input.source + ": already printed under key " + key + ", nothing sent");
+      s.Say(source + ": already printed under key " + key + ", nothing sent");
       continue;
     }
     if (result.outcome == ZDF_RECEIPT_PRINTED) {
-      s.Say(input.source + ": printed, total " + FormatAmount(input.total) + ", paid " + FormatAmount(input.payment) +
-            ", change " + FormatAmount(input.payment - input.total) + (key.empty() ? "" : ", key " + key));
+      s.Say(source + ": printed, total " + FormatZloty(closing.total) + ", paid " + FormatZloty(closing.payment) +
+            ", change " + FormatZloty(closing.payment - closing.total) + (key.empty() ? "" : ", key " + key));
       if (rc == ZDF_OK) continue;
       // The receipt stands; only its card slip failed.
       bar.Finish();
-      s.Check(rc, input.source + ": printed, but its card slip");
+      s.Check(rc, source + ": printed, but its card slip");
     }
     bar.Finish();
     if (result.outcome == ZDF_RECEIPT_UNKNOWN) {
-      std::string what = input.source + ": the closing was sent but its verdict could not be read (" +
+      std::string what = source + ": the closing was sent but its verdict could not be read (" +
                          zdf_result_text(rc) + "): the receipt may or may not be printed; ";
       if (key.empty()) {
         what += "check the printer before printing it again";
@@ -157,11 +162,11 @@ void PrintReceipts(Session& s, const std::vector<ReceiptInput>& receipts, const 
         what += "key " + key + " is in doubt: " +
                 SettleAdvice(journaling.journal->Path(), key, zdf_printer_name(s.Printer()));
       }
-      s.Fail(kExitUnknownOutcome, what, {{"source", input.source}, {"code", rc}});
+      s.Fail(kExitUnknownOutcome, what, {{"source", source}, {"code", rc}});
     }
-    s.Check(rc, input.source + ": " + Where(result));
+    s.Check(rc, source + ": " + Where(result));
     // A refusal without a code would be the library's fault; still not printed.
-    s.Fail(kExitRefused, input.source + ": not printed at the " + Where(result), {{"source", input.source}});
+    s.Fail(kExitRefused, source + ": not printed at the " + Where(result), {{"source", source}});
   }
   bar.Finish();
 }
@@ -194,9 +199,9 @@ void AddReceiptCommands(CLI::App& app, CommandTable& table, const std::string& j
       "print at most once under this key, kept in --journal FILE (a batch's receipts: KEY/1, KEY/2, ...)");
   keyOption->type_name("KEY");
   table.Add(receipt, "receipt", [files, key, keyOption, &journal] {
-    auto receipts = std::make_shared<std::vector<ReceiptInput>>();
+    auto receipts = std::make_shared<std::vector<SourcedReceipt>>();
     for (const std::string& file : *files) {
-      for (ReceiptInput& r : ReadReceipts(ReadSource(file), file)) receipts->push_back(std::move(r));
+      for (SourcedReceipt& r : ReadReceipts(file)) receipts->push_back(std::move(r));
     }
     CheckKeys(keyOption->count() > 0, *key, journal, receipts->size());
     auto opened = std::make_shared<std::unique_ptr<Journal>>();

@@ -1,5 +1,4 @@
-// The steps and outcomes of a receipt in words, as dfcli prints them and as
-// its JSON names them.
+// Where a receipt stopped, in dfcli's words.
 #ifndef DFCLI_RECEIPT_WORDS_H
 #define DFCLI_RECEIPT_WORDS_H
 
@@ -10,11 +9,8 @@
 
 namespace dfcli {
 
-// "check", "header", "item", "closing", "card", "cancel".
-const char* StepName(zdf_step step);
-// "printed", "refused", "not_started", "unknown", "interrupted".
-const char* OutcomeName(zdf_outcome outcome);
-// "item 2" (item counted from 0), or the step's name.
+// "item 2" (item counted from 0), or the step's name as the receipt codec
+// gives it.
 std::string StepWhere(zdf_step step, std::size_t item);
 
 }  // namespace dfcli

@@ -1,6 +1,4 @@
 // report daily | periodic | shift | lines.
-#include <fstream>
-#include <iostream>
 #include <memory>
 #include <sstream>
 
@@ -8,14 +6,11 @@
 #include "date_text.h"
 #include "input_error.h"
 #include "progress.h"
-#include "text_check.h"
+#include "field_check.h"
+#include "input_file.h"
 
 namespace dfcli {
 namespace {
-
-constexpr std::size_t kShift = 8;
-constexpr std::size_t kShiftCashier = 32;
-constexpr std::size_t kReportLine = 122;  // both texts of a line together
 
 struct ReportLine {
   std::string first, second;
@@ -23,26 +18,19 @@ struct ReportLine {
 
 // One report line per line of text: the first text, a TAB, the second.
 std::vector<ReportLine> ReadReportLines(const std::string& source) {
-  std::ifstream file;
-  std::istream* in = &std::cin;
-  if (source != "-") {
-    file.open(source, std::ios::binary);
-    if (!file) throw InputError(source + ": cannot be read");
-    in = &file;
-  }
+  std::istringstream in(ReadInput(source));
   std::vector<ReportLine> lines;
   std::string text;
-  for (std::size_t number = 1; std::getline(*in, text); ++number) {
+  for (std::size_t number = 1; std::getline(in, text); ++number) {
     if (!text.empty() && text.back() == '\r') text.pop_back();
     std::size_t tab = text.find('\t');
     ReportLine line{text.substr(0, tab), tab == std::string::npos ? "" : text.substr(tab + 1)};
     std::string where = source + ": line " + std::to_string(number);
-    CheckText(line.first, kReportLine, where);
-    CheckText(line.second, kReportLine, where + ", after the TAB");
-    if (CharacterCount(line.first) + CharacterCount(line.second) > kReportLine) {
-      throw InputError(where + ": the two texts together have " +
-                       std::to_string(CharacterCount(line.first) + CharacterCount(line.second)) +
-                       " characters, at most " + std::to_string(kReportLine));
+    std::size_t together = CheckField(where, line.first, ZDF_WIDTH_REPORT_LINE) +
+                           CheckField(where + ", after the TAB", line.second, ZDF_WIDTH_REPORT_LINE);
+    if (together > ZDF_WIDTH_REPORT_LINE) {
+      throw InputError(where + ": the two texts together have " + std::to_string(together) +
+                       " characters, at most " + std::to_string(ZDF_WIDTH_REPORT_LINE));
     }
     lines.push_back(line);
   }
@@ -107,12 +95,12 @@ void AddShift(CLI::App* report, CommandTable& table) {
   };
   auto args = std::make_shared<Args>();
   CLI::App* shift = report->add_subcommand("shift", "a cashier's shift report");
-  shift->add_option("SHIFT", args->shift, "the shift, at most 8 characters")->required();
-  shift->add_option("CASHIER", args->cashier, "the cashier, at most 32 characters")->required();
+  shift->add_option("SHIFT", args->shift, "the shift, at most " + std::to_string(ZDF_WIDTH_SHIFT) + " characters")->required();
+  shift->add_option("CASHIER", args->cashier, "the cashier, at most " + std::to_string(ZDF_WIDTH_CASHIER) + " characters")->required();
   AddNumberOption(shift, &args->number);
   table.Add(shift, "report shift", [args] {
-    CheckText(args->shift, kShift, "SHIFT");
-    CheckText(args->cashier, kShiftCashier, "CASHIER");
+    CheckField("SHIFT", args->shift, ZDF_WIDTH_SHIFT);
+    CheckField("CASHIER", args->cashier, ZDF_WIDTH_CASHIER);
     Args a = *args;
     Plan plan;
     plan.perPrinter = [a](Session& s) {

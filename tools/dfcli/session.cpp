@@ -14,7 +14,9 @@ void DescribeFailure(const zdf_printer* handle, int result, const std::string& w
     (*error)["printer_error"] = number;
     (*error)["description"] = description;
   } else {
-    *message = what + ": " + zdf_result_text(result) + (detail.empty() ? "" : ": " + detail);
+    // The library's message says what failed in full; its result's short
+    // name would only say it again.
+    *message = what + ": " + (detail.empty() ? std::string(zdf_result_text(result)) : detail);
   }
   (*error)["message"] = *message;
 }

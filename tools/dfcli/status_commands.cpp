@@ -46,18 +46,18 @@ void ReportFiscalStatus(Session& s) {
   for (int i = 0; i < 8; ++i) fields[kFieldNames[i]] = f.fields[i];
   nlohmann::json rates = nlohmann::json::array(), totals = nlohmann::json::array();
   std::string ratesLine, totalsLine;
-  for (unsigned i = 0; i < f.rate_count && i < 7; ++i) {
+  for (unsigned i = 0; i < f.rate_count && i < ZDF_MAX_TAX_RATES; ++i) {
     std::string letter(1, static_cast<char>('A' + i));
     rates.push_back({{"rate", letter}, {"percent", FormatPercent(f.rates[i])}});
-    totals.push_back({{"rate", letter}, {"total", FormatAmount(f.totals[i])}});
+    totals.push_back({{"rate", letter}, {"total", FormatZloty(f.totals[i])}});
     ratesLine += (i == 0 ? "" : "  ") + letter + " " + FormatPercent(f.rates[i]);
-    totalsLine += (i == 0 ? "" : "  ") + letter + " " + FormatAmount(f.totals[i]);
+    totalsLine += (i == 0 ? "" : "  ") + letter + " " + FormatZloty(f.totals[i]);
   }
   s.Data()["fiscal_status"] = {{"fields", fields},
                                {"rates", rates},
                                {"totals", totals},
                                {"receipts", f.counter},
-                               {"cash", FormatAmount(f.cash)},
+                               {"cash", FormatZloty(f.cash)},
                                {"unique_number", f.final_text}};
   char date[32];
   std::snprintf(date, sizeof date, "20%02u-%02u-%02u", f.fields[4] % 100u, f.fields[5], f.fields[6]);
@@ -67,7 +67,7 @@ void ReportFiscalStatus(Session& s) {
   s.Say("rates         " + ratesLine);
   s.Say("totals        " + totalsLine);
   s.Say("receipts      " + std::to_string(f.counter));
-  s.Say("cash          " + FormatAmount(f.cash));
+  s.Say("cash          " + FormatZloty(f.cash));
   s.Say(std::string("unique number ") + f.final_text);
 }
 

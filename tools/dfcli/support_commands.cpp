@@ -2,14 +2,13 @@
 #include <memory>
 
 #include "command_table.h"
+#include "validators.h"
 #include "input_error.h"
-#include "text_check.h"
+#include "field_check.h"
 #include "trace_format.h"
 
 namespace dfcli {
 namespace {
-
-constexpr std::size_t kPayload = 256;
 
 // \r, \n, \t and \\ in the payload as typed; any other backslash is an error,
 // so that a typo never goes out.
@@ -35,21 +34,11 @@ std::string Unescape(const std::string& typed) {
   return out;
 }
 
-// Each run between line ends must be text the printer takes; the whole at most
-// one frame's payload.
+// The library's own check of a raw payload: all but ESC, which would end
+// the frame, and at most one frame's payload.
 void CheckPayload(const std::string& payload) {
   if (payload.empty()) throw InputError("PAYLOAD: empty");
-  std::size_t start = 0;
-  while (start <= payload.size()) {
-    std::size_t end = payload.find_first_of("\r\n\t", start);
-    if (end == std::string::npos) end = payload.size();
-    CheckText(payload.substr(start, end - start), std::string::npos, "PAYLOAD");
-    start = end + 1;
-  }
-  if (CharacterCount(payload) > kPayload) {
-    throw InputError("PAYLOAD: " + std::to_string(CharacterCount(payload)) + " characters, a frame carries at most " +
-                     std::to_string(kPayload));
-  }
+  CheckField("PAYLOAD", payload, ZDF_WIDTH_RAW_PAYLOAD, ZDF_TEXT_CONTROLS);
 }
 
 }  // namespace
@@ -57,7 +46,7 @@ void CheckPayload(const std::string& payload) {
 void AddSupportCommands(CLI::App& app, CommandTable& table) {
   auto number = std::make_shared<int>(0);
   CLI::App* describe = app.add_subcommand("describe", "the printer's error number N in words (needs no printer)");
-  describe->add_option("N", *number, "the error number, 0 to 255")->required()->check(CLI::Range(0, 255));
+  describe->add_option("N", *number, "the error number, 0 to 255")->required()->check(WholeNumber(0, 255));
   table.Add(describe, "describe", [number] {
     Plan plan;
     std::string description = zdf_describe(*number);
@@ -84,7 +73,9 @@ void AddSupportCommands(CLI::App& app, CommandTable& table) {
     plan.perPrinter = [payload, reply](Session& s) {
       unsigned char buffer[1024];
       std::size_t length = 0;
-      s.Check(zdf_raw(s.Printer(), payload.c_str(), reply ? buffer : nullptr, sizeof buffer, &length), "raw");
+      int rc = zdf_raw(s.Printer(), payload.c_str(), reply ? buffer : nullptr, sizeof buffer, &length);
+      // A command that answers leaves its reply where the verdict was awaited.
+      s.Check(rc, rc == ZDF_E_MALFORMED_REPLY && !reply ? "raw (a command that answers needs --reply)" : "raw");
       const auto* bytes = reinterpret_cast<const unsigned char*>(payload.data());
       s.Data()["sent"] = EscapeBytes(bytes, payload.size());
       s.Say("sent  \"" + EscapeBytes(bytes, payload.size()) + "\"");

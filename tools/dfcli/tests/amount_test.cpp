@@ -1,4 +1,5 @@
-// Amounts and percentages as typed, into grosze and back.
+// Amounts and percentages as typed on the command line: refused naming the
+// option (the złoty rules themselves are the codec's, tested with it).
 #include <gtest/gtest.h>
 
 #include "amount.h"
@@ -6,15 +7,6 @@
 
 namespace dfcli {
 namespace {
-
-TEST(Amount, ReadsZlotyWithAtMostTwoDecimals) {
-  struct Case {
-    const char* text;
-    zdf_amount grosze;
-  } cases[] = {{"3.50", 350}, {"7", 700}, {"7.5", 750}, {"0.05", 5}, {"0", 0}, {"007.10", 710},
-               {"21474836.47", kMaxAmount}};
-  for (const Case& c : cases) EXPECT_EQ(ParseAmount(c.text, "price"), c.grosze) << c.text;
-}
 
 TEST(Amount, RefusesWhatIsNotAWholeNumberOfGrosze) {
   for (const char* text : {"1.234", "-1.00", "+1", "1,50", ".5", "5.", "", " 1", "1 ", "1e3", "abc", "21474836.48",
@@ -27,14 +19,6 @@ TEST(Amount, RefusesWhatIsNotAWholeNumberOfGrosze) {
           << e.what();
     }
   }
-}
-
-TEST(Amount, FormatsWithTwoDecimals) {
-  EXPECT_EQ(FormatAmount(350), "3.50");
-  EXPECT_EQ(FormatAmount(5), "0.05");
-  EXPECT_EQ(FormatAmount(0), "0.00");
-  EXPECT_EQ(FormatAmount(-100), "-1.00");
-  EXPECT_EQ(FormatAmount(-5), "-0.05");
 }
 
 TEST(Amount, PercentagesUpToAHundred) {

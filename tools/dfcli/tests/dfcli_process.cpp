@@ -24,8 +24,8 @@ int MillisLeft(Clock::time_point deadline) {
   return left < 0 ? 0 : static_cast<int>(left);
 }
 
-[[noreturn]] void Exec(const std::vector<std::string>& args) {
-  std::vector<std::string> all = {DFCLI_PATH};
+[[noreturn]] void Exec(const std::string& program, const std::vector<std::string>& args) {
+  std::vector<std::string> all = {program};
   all.insert(all.end(), args.begin(), args.end());
   std::vector<char*> argv;
   for (std::string& a : all) argv.push_back(&a[0]);
@@ -71,6 +71,11 @@ void Collect(pid_t pid, std::vector<std::pair<int, std::string*>> sources, int t
 }  // namespace
 
 DfcliRun RunDfcli(const std::vector<std::string>& args, const std::string& input, int timeoutMs) {
+  return RunProgram(DFCLI_PATH, args, input, timeoutMs);
+}
+
+DfcliRun RunProgram(const std::string& program, const std::vector<std::string>& args, const std::string& input,
+                    int timeoutMs) {
   int in[2], out[2], err[2];
   if (pipe2(in, O_CLOEXEC) != 0 || pipe2(out, O_CLOEXEC) != 0 || pipe2(err, O_CLOEXEC) != 0) {
     throw std::runtime_error("pipe failed");
@@ -80,7 +85,7 @@ DfcliRun RunDfcli(const std::vector<std::string>& args, const std::string& input
     dup2(in[0], 0);
     dup2(out[1], 1);
     dup2(err[1], 2);
-    Exec(args);
+    Exec(program, args);
   }
   close(in[0]);
   close(out[1]);
@@ -102,7 +107,7 @@ DfcliRun RunDfcliOnTerminal(const std::vector<std::string>& args, int timeoutMs)
   if (pid == 0) {
     int null = open("/dev/null", O_RDONLY);
     dup2(null, 0);
-    Exec(args);
+    Exec(DFCLI_PATH, args);
   }
   DfcliRun run;
   // Reading the master ends with EIO once the child has closed the slave.

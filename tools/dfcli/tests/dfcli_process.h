@@ -17,6 +17,9 @@ struct DfcliRun {
 // dfcli args with input on standard input, standard output and error to
 // pipes; at most timeoutMs.
 DfcliRun RunDfcli(const std::vector<std::string>& args, const std::string& input = "", int timeoutMs = 30000);
+// The same for another program of the build (a dfcli built otherwise).
+DfcliRun RunProgram(const std::string& program, const std::vector<std::string>& args, const std::string& input = "",
+                    int timeoutMs = 30000);
 // The same with standard output and error on a pseudo-terminal.
 DfcliRun RunDfcliOnTerminal(const std::vector<std::string>& args, int timeoutMs = 30000);
 

@@ -55,35 +55,12 @@ TEST(ExitStatus, RefusedReceiptIsCancelled) {
   EXPECT_NE(dfsim.Paper().find("PARAGON ANULOWANY"), std::string::npos) << dfsim.Paper();
 }
 
-TEST(ExitStatus, LinkFailuresNameTheDeviceOrHostAndTheReason) {
-  int port = ClosedPort();
-  struct Case {
-    std::vector<std::string> args;
-    std::string named;
-    int result;
-  } cases[] = {
-      {{"--tcp", "127.0.0.1:" + std::to_string(port)}, "127.0.0.1:" + std::to_string(port),
-       ZDF_E_CONNECTION_REFUSED},
-      {{"--device", "/nonexistent/ttyDF"}, "/nonexistent/ttyDF", ZDF_E_NO_DEVICE},
-  };
-  for (const Case& c : cases) {
-    std::vector<std::string> args = c.args;
-    args.push_back("status");
-    DfcliRun run = RunDfcli(args);
-    EXPECT_EQ(run.status, 3) << c.named;
-    EXPECT_NE(run.err.find("dfcli: " + c.named + ": cannot open the printer: " + zdf_result_text(c.result)),
-              std::string::npos)
-        << run.err;
-  }
-}
-
 TEST(ExitStatus, APrinterThatStopsAnsweringIsALinkFailure) {
   DfsimProcess dfsim({"--pty", "--silent-after", "0"});
   DfcliRun run = RunDfcli({"--device", dfsim.PtyPath(), "--read-timeout", "200", "status"});
   EXPECT_EQ(run.status, 3);
-  EXPECT_NE(run.err.find(dfsim.PtyPath() + ": cannot open the printer: " + zdf_result_text(ZDF_E_NO_REPLY)),
-            std::string::npos)
-      << run.err;
+  EXPECT_EQ(run.err, "dfcli: cannot open the printer: " + dfsim.PtyPath() +
+                         ": no answer to the fiscal status query \"0#s\" within 200 ms\n");
 }
 
 // How many bytes a whole receipt sends up to the end of the frame that
@@ -117,6 +94,65 @@ TEST(ExitStatus, UnknownReceiptOutcome) {
   EXPECT_EQ(run.status, 4);
   EXPECT_NE(run.err.find("check the printer before printing it again"), std::string::npos) << run.err;
   EXPECT_NE(dfsim.Paper().find("SUMA PLN"), std::string::npos) << dfsim.Paper();
+}
+
+// The failures past the checks, each said once with its reason, and their
+// exit statuses: the whole of standard error.
+TEST(ExitStatus, EachFailureSaysItsReasonOnce) {
+  int port = ClosedPort();
+  std::string closed = "127.0.0.1:" + std::to_string(port);
+  DfsimProcess dfsim({"--tcp", "0"});
+  std::string sim = "127.0.0.1:" + std::to_string(dfsim.TcpPort());
+  TempFile garbage("journal.db", std::string(4096, 'Z'));
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+    std::string err;
+  } cases[] = {
+      {{"--tcp", closed, "status"}, 3, "dfcli: cannot open the printer: connection to " + closed + " refused\n"},
+      {{"--device", "/nonexistent/ttyDF", "status"}, 3,
+       "dfcli: cannot open the printer: cannot open /nonexistent/ttyDF: No such file or directory\n"},
+      {{"--tcp", sim, "raw", "#s"}, 3,
+       "dfcli: raw (a command that answers needs --reply): " + sim +
+           ": malformed answer to ENQ after the raw command: 0x1B is not a status byte (0x60 to 0x6F)\n"},
+      {{"--journal", "/nonexistent/journal.db", "journal", "list"}, 3,
+       "dfcli: --journal: /nonexistent/journal.db does not exist (receipt --key makes a journal)\n"},
+      {{"--journal", garbage.Path(), "journal", "list"}, 3,
+       "dfcli: cannot read journal " + garbage.Path() + ": file is not a database\n"},
+  };
+  for (const Case& c : cases) {
+    DfcliRun run = RunDfcli(c.args);
+    EXPECT_EQ(run.status, c.status) << c.err;
+    EXPECT_EQ(run.err, c.err);
+  }
+}
+
+#ifdef DFCLI_WITHOUT_JOURNAL_PATH
+TEST(ExitStatus, ADfcliBuiltWithoutTheJournalSaysSo) {
+  const char kNotBuilt[] =
+      "dfcli: this dfcli was built without the receipt journal (it needs SQLite's libsqlite3-dev when it is built)\n";
+  for (std::vector<std::string> args : {std::vector<std::string>{"--journal", "x.db", "journal", "list"},
+                                        {"--tcp", "127.0.0.1:1", "--journal", "x.db", "receipt", "--key", "K",
+                                         DFCLI_EXAMPLES "/receipt.json"}}) {
+    DfcliRun run = RunProgram(DFCLI_WITHOUT_JOURNAL_PATH, args);
+    EXPECT_EQ(run.status, 3);
+    EXPECT_EQ(run.err, kNotBuilt);
+  }
+}
+#endif
+
+TEST(ExitStatus, ARefusedReceiptReportsNoChange) {
+  DfsimProcess dfsim({"--pty"});
+  // dfsim has rates A to D only: E is refused with error 18.
+  DfcliRun run = RunDfcli({"--device", dfsim.PtyPath(), "--json", "receipt", "-"},
+                          R"({"items": [{"name": "SER", "quantity": "1", "rate": "E", "price": "2.00"}],
+                              "payment": "5.00"})");
+  EXPECT_EQ(run.status, 1);
+  nlohmann::json receipt = nlohmann::json::parse(run.out)["printers"][0]["receipts"][0];
+  EXPECT_EQ(receipt["outcome"], "refused");
+  EXPECT_EQ(receipt["payment"], "5.00");
+  EXPECT_FALSE(receipt.contains("change")) << receipt;
+  EXPECT_EQ(receipt["printer_error"], 18);
 }
 
 }  // namespace

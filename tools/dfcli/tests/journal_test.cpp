@@ -270,7 +270,7 @@ TEST(JournalCommands, RefusedBeforeAnythingIsSent) {
        "is 129 bytes, a key holds at most 128"},
       {{"status", "--journal", journal}, 2, "input", "--journal: status keeps no journal"},
       {{"journal", "list"}, 2, "input", "journal list needs --journal LOCATION"},
-      {{"journal", "list", "--journal", dir.Path("typo.db")}, 2, "input", "typo.db does not exist"},
+      {{"journal", "list", "--journal", dir.Path("typo.db")}, 3, "journal", "typo.db does not exist"},
       {{"journal", "list", "--state", "lost", "--journal", journal}, 2, "input", "--state"},
       {{"journal", "show", "nope", "--journal", journal}, 2, "input", "key nope: not in the journal"},
       {{"journal", "resolve", "nope", "printed", "--journal", journal}, 2, "input", "key nope: not in the journal"},

@@ -37,7 +37,7 @@ TEST(SeveralPrinters, OneUnreachableTheOtherStillServed) {
   DfcliRun run = RunDfcli({"--device", "/nonexistent/ttyDF", "--tcp", Tcp(live), "identity"});
   EXPECT_EQ(run.status, 3);
   EXPECT_NE(run.out.find(Tcp(live) + ": type    DFSIM"), std::string::npos) << run.out;
-  EXPECT_NE(run.err.find("dfcli: /nonexistent/ttyDF: cannot open the printer"), std::string::npos) << run.err;
+  EXPECT_EQ(run.err, "dfcli: cannot open the printer: cannot open /nonexistent/ttyDF: No such file or directory\n");
 }
 
 TEST(SeveralPrinters, MoneyGoesToOnePrinterOnly) {
