@@ -100,6 +100,10 @@ static int print_sale(zdf_printer* printer, const char* till) {
     case ZDF_RECEIPT_INTERRUPTED:
       printf("%s: interrupted, no receipt printed: %s\n", zdf_printer_name(printer), zdf_error_message(printer));
       return 0;
+    case ZDF_RECEIPT_NOT_TAKEN:
+      printf("%s: the printer did not take the closing, no receipt printed: %s\n", zdf_printer_name(printer),
+             zdf_error_message(printer));
+      return 0;
     case ZDF_RECEIPT_UNKNOWN:
       /* Never print it again blindly: it may have been printed already. */
       printf("%s: the closing was sent, its verdict is unknown (%s); check the printer before printing again\n",

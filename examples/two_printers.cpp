@@ -89,6 +89,8 @@ std::string Report(const zdf::Printer& printer, std::error_code error, const zdf
     case zdf::Outcome::interrupted:
       return name + ": interrupted, no receipt printed: " + error.message() + ": " +
              std::string(printer.last_message());
+    case zdf::Outcome::not_taken:
+      return name + ": the printer did not take the closing, no receipt printed: " + std::string(printer.last_message());
     case zdf::Outcome::unknown:
       // Never print it again blindly: it may have been printed already.
       return name + ": the closing was sent, its verdict is unknown (" + std::string(printer.last_message()) +

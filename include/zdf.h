@@ -82,8 +82,12 @@ typedef enum zdf_result {
   ZDF_E_JOURNAL = -22,           /* the journal cannot record: nothing was printed (a receipt already
                                     begun was stopped before its closing and cancelled) */
   ZDF_E_NO_SUCH_KEY = -23,       /* the journal holds no receipt under the key */
-  ZDF_E_UNRECORDED = -24         /* the receipt's outcome happened (result.outcome says which, printed
+  ZDF_E_UNRECORDED = -24,        /* the receipt's outcome happened (result.outcome says which, printed
                                     perhaps) but the journal could not record it: the key stays in doubt */
+  /* The printer said it executed a closing, but the fiscal status read right
+   * after it shows the closing was not taken (the receipt is still open, or
+   * the receipt counter did not move): nothing was printed. */
+  ZDF_E_NOT_TAKEN = -25
 } zdf_result;
 
 /* A short English name of a result code ("refused by the printer"); never NULL. */
@@ -209,7 +213,12 @@ typedef struct zdf_closing {
   size_t extra_line_count;
   zdf_amount discount;            /* 0: none */
 } zdf_closing;
-/* "$e": the positive closing. */
+/* "$e": the positive closing.  With verdicts on, an executed closing is
+ * confirmed by the fiscal status as zdf_print_receipt confirms it (the
+ * counter compared with the one read before zdf_receipt_begin when known):
+ * ZDF_E_NOT_TAKEN when it shows the closing was not taken (the receipt is
+ * left as the printer has it: zdf_receipt_cancel drops it), the status
+ * read's failure when it cannot be read.  The same for the extended end. */
 ZDF_API int zdf_receipt_close(zdf_printer* printer, const zdf_closing* closing);
 
 /* "$x": the extended transaction end. */
@@ -256,13 +265,21 @@ typedef struct zdf_receipt {
 
 typedef enum zdf_outcome {
   ZDF_RECEIPT_PRINTED = 0,     /* the printer accepted every command */
-  ZDF_RECEIPT_REFUSED = 1,     /* a step was refused; the open receipt was cancelled */
+  ZDF_RECEIPT_REFUSED = 1,     /* a step was refused; the open receipt was cancelled (step
+                                  ZDF_STEP_CANCEL: the cancel failed or was stopped, the receipt is left
+                                  open) */
   ZDF_RECEIPT_NOT_STARTED = 2, /* nothing reached the printer */
   ZDF_RECEIPT_UNKNOWN = 3,     /* the closing was written, its verdict could not be read */
-  ZDF_RECEIPT_INTERRUPTED = 4  /* the link failed, or the observer stopped, after the header reached the
+  ZDF_RECEIPT_INTERRUPTED = 4, /* the link failed, or the observer stopped, after the header reached the
                                   printer and before the closing was written: no receipt was printed; the
                                   open receipt was cancelled when the link allowed (opening the printer
-                                  again cancels it too) */
+                                  again cancels it too); step ZDF_STEP_CANCEL when it was not */
+  ZDF_RECEIPT_NOT_TAKEN = 5    /* the closing was written and its verdict said executed, but the fiscal
+                                  status read after it shows the printer did not take it (the receipt is
+                                  still open, or the counter did not move): nothing was printed and it
+                                  may be printed again; a receipt still open was cancelled (step
+                                  ZDF_STEP_CLOSING), or was left open when the cancel failed or was
+                                  stopped (step ZDF_STEP_CANCEL) */
 } zdf_outcome;
 
 typedef enum zdf_step {
@@ -271,7 +288,9 @@ typedef enum zdf_step {
   ZDF_STEP_ITEM = 2,
   ZDF_STEP_CLOSING = 3,
   ZDF_STEP_CARD = 4,
-  ZDF_STEP_CANCEL = 5 /* the cancel sent after a refusal */
+  ZDF_STEP_CANCEL = 5 /* the cancel sent after a refusal, a closing not taken, or an interruption; as
+                         the result's step: that cancel failed or the observer stopped it, and the
+                         receipt is left open on the printer (opening the printer again cancels it) */
 } zdf_step;
 
 typedef struct zdf_receipt_result {
@@ -290,7 +309,16 @@ typedef struct zdf_receipt_result {
  * A card slip goes after the closing: when it fails the receipt is still
  * ZDF_RECEIPT_PRINTED, with step ZDF_STEP_CARD and the card's result
  * returned.  A closing is never sent twice: ZDF_RECEIPT_UNKNOWN means check
- * the printer before printing again. */
+ * the printer before printing again.
+ * A closing counts as printed only when the printer confirms it twice: its
+ * verdict says executed, and the fiscal status read right after it ("0#s")
+ * shows no receipt open and, when this handle read the receipt counter with
+ * nothing sent after it before the header (its open, a fiscal status query,
+ * or the receipt before), the counter one higher.  A status that shows the
+ * receipt still open, or the counter unchanged, is ZDF_RECEIPT_NOT_TAKEN
+ * with ZDF_E_NOT_TAKEN (an open receipt is then cancelled); a status that
+ * cannot be read, or a counter that moved by other than one, is
+ * ZDF_RECEIPT_UNKNOWN. */
 ZDF_API int zdf_print_receipt(zdf_printer* printer, const zdf_receipt* receipt, zdf_receipt_result* result);
 
 /* The checks of zdf_print_receipt alone: ZDF_OK or ZDF_E_ARGUMENT with the
@@ -307,11 +335,15 @@ typedef struct zdf_receipt_observer {
    * there and the call returns ZDF_E_STOPPED: nothing of that step is sent
    * (before the header the outcome is ZDF_RECEIPT_NOT_STARTED; later the
    * open receipt is cancelled and the outcome is ZDF_RECEIPT_INTERRUPTED;
-   * before the card slip the receipt is printed, ZDF_RECEIPT_PRINTED, and
-   * before the cancel the receipt is left open). */
+   * before the card slip the receipt is printed, ZDF_RECEIPT_PRINTED; before
+   * the cancel the receipt is left open: the outcome stays what ended the
+   * receipt, the step becomes ZDF_STEP_CANCEL and the call returns
+   * ZDF_E_STOPPED). */
   int (*before_step)(void* context, zdf_step step, size_t item);
   /* After the step's verdict: ZDF_OK, ZDF_E_REFUSED with the printer's error
-   * number, or the link's error code. */
+   * number, or the link's error code.  For the closing it comes after the
+   * fiscal status that confirms it: ZDF_OK only when confirmed,
+   * ZDF_E_NOT_TAKEN when the status shows it was not taken. */
   void (*after_step)(void* context, zdf_step step, size_t item, int result, int printer_error);
 } zdf_receipt_observer;
 /* zdf_print_receipt with an observer (NULL members are skipped). */

@@ -404,8 +404,10 @@ enum class Outcome {
   refused = ZDF_RECEIPT_REFUSED,          // a step was refused; the open receipt was cancelled
   not_started = ZDF_RECEIPT_NOT_STARTED,  // nothing reached the printer
   unknown = ZDF_RECEIPT_UNKNOWN,  // the closing was written, its verdict is unknown: never print it again blindly
-  interrupted = ZDF_RECEIPT_INTERRUPTED  // the link failed or the observer stopped between header and closing:
-                                         // no receipt was printed (the open one was cancelled where the link allowed)
+  interrupted = ZDF_RECEIPT_INTERRUPTED,  // the link failed or the observer stopped between header and closing:
+                                          // no receipt was printed (the open one was cancelled where the link allowed)
+  not_taken = ZDF_RECEIPT_NOT_TAKEN  // the closing's verdict said executed, the fiscal status showed it not taken:
+                                     // nothing was printed; may be printed again
 };
 
 enum class Step {

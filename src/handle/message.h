@@ -4,6 +4,7 @@
 #ifndef ZORBIKDF_HANDLE_MESSAGE_H
 #define ZORBIKDF_HANDLE_MESSAGE_H
 
+#include <cstdarg>
 #include <cstddef>
 #include <cstdio>
 
@@ -26,10 +27,12 @@ struct Message {
   char text[kMessageSize] = "";
 
   void Clear() { text[0] = '\0'; }
-  // Replaces the text, cut to fit.
+  // Replaces the text, cut to fit (before a character, never inside one).
   void Set(const char* format, ...) ZDF_PRINTF_LIKE(2, 3);
-  // Adds to the text, cut to fit.
+  // Adds to the text, cut to fit likewise.
   void Append(const char* format, ...) ZDF_PRINTF_LIKE(2, 3);
+  // Set with the arguments of a caller's own variadic function.
+  void SetList(const char* format, va_list args);
 };
 
 // The name of an argument or of a member of one, for messages.
@@ -45,6 +48,24 @@ Message& ThreadMessage();
 // bytes as printable ASCII: ESC as \e, CR as \r, other control and high bytes
 // as \xNN, '\' as \\; cut with "..." when it does not fit size.
 void Escape(const unsigned char* bytes, std::size_t count, char* out, std::size_t size);
+
+// The application's own text for quoting in a message: its UTF-8 characters
+// as they are, each byte that begins no valid character as \xNN; at most
+// mostBytes of it, cut before a character and marked "..." when longer.  out
+// holds size bytes (at least mostBytes + 4 for the whole of it).
+void Quote(const char* text, std::size_t mostBytes, char* out, std::size_t size);
+
+// The most of an application's text a message quotes, and room for it.
+constexpr std::size_t kQuotedBytes = 64;
+struct Quoted {
+  explicit Quoted(const char* original) { Quote(original, kQuotedBytes, text, sizeof text); }
+  const char* c_str() const { return text; }
+  char text[kQuotedBytes * 4 + 4];
+};
+
+// The length of the valid UTF-8 character that begins at text (at most
+// available bytes), or 0 when none begins there.
+std::size_t Utf8CharacterAt(const char* text, std::size_t available);
 
 }  // namespace handle
 }  // namespace zdf

@@ -5,7 +5,9 @@
 #include <cstring>
 #include <new>
 
+#include "handle/fiscal_status.h"
 #include "handle/printer_handle.h"
+#include "os/config.h"
 #include "link/link_settings.h"
 #include "os/serial_device.h"
 
@@ -18,14 +20,44 @@ int FailOpen(int code, const char* format, const char* argument) {
   return code;
 }
 
+// The legacy connection sequence (CAN, the cancel of a receipt left open,
+// the fiscal status query) on the new handle's link, with the status read as
+// every reply of the handle face is: strictly and within the call deadline.
+// A line that answers with anything but a fiscal status (an echo of what it
+// was sent, noise) has no printer on it.  What came before the query is
+// dropped by its write, as before every command.
+int StartSession(zdf_printer* printer, const LinkSettings& settings) {
+  static const char kWhat[] = "the fiscal status query \"0#s\"";
+  if (settings.kind == LinkSettings::Kind::kTcp && settings.remote.port == 0) {
+    // Only the configuration file can give a port out of range: it is named
+    // as the file gives it.
+    if (settings.remote.configuredPort[0] == '\0') {
+      return Fail(printer, ZDF_E_OPEN, "%s: %s gives no RemComTCPPort (a TCP port from 1024 to 65535)", printer->name,
+                  config::kFileName);
+    }
+    return Fail(printer, ZDF_E_OPEN, "%s: RemComTCPPort=%s in %s is no TCP port from 1024 to 65535", printer->name,
+                Quoted(settings.remote.configuredPort).c_str(), config::kFileName);
+  }
+  if (!printer->core.GetLink().Open(settings)) return LinkFailure(printer, kWhat);
+  if (!printer->core.CAN()) return LinkFailure(printer, "CAN");
+  // The printer's verdict on the cancel does not matter, nor does a write
+  // that failed: the status query meets the same link.
+  printer->core.TrsExitCancel();
+  StatusReading reading;
+  const int code = ReadFiscalStatus(printer, kWhat, &reading);
+  if (code != ZDF_E_MALFORMED_REPLY) return code;
+  Message read = printer->message;
+  return Fail(printer, ZDF_E_NO_REPLY, "no printer answered at %s: %s", Place(printer), read.text);
+}
+
 // Runs the connection sequence on a new handle; *out receives it only when
 // the printer answered.
 int OpenWith(const LinkSettings& settings, const char* name, zdf_printer** out) {
   zdf_printer* printer = new (std::nothrow) zdf_printer;
   if (printer == nullptr) return FailOpen(ZDF_E_NO_MEMORY, "no memory for a printer handle for %s", name);
   std::snprintf(printer->name, sizeof printer->name, "%s", name);
-  if (printer->core.Connect(settings) != 1) {
-    int code = LinkFailure(printer, "the fiscal status query \"0#s\"");
+  const int code = StartSession(printer, settings);
+  if (code != ZDF_OK) {
     ThreadMessage().Set("%s", printer->message.text);
     printer->core.Disconnect();
     delete printer;
@@ -61,7 +93,8 @@ int zdf_open_serial(const char* device, unsigned read_timeout_ms, unsigned write
   zdf::LinkSettings settings;
   settings.kind = zdf::LinkSettings::Kind::kSerial;
   if (!zdf::os::SerialDevicePath(device, settings.serial.device, sizeof settings.serial.device)) {
-    return FailOpen(ZDF_E_ARGUMENT, "device: \"%.64s...\" is longer than a device path may be", device);
+    return FailOpen(ZDF_E_ARGUMENT, "device: \"%s\" is longer than a device path may be",
+                    zdf::handle::Quoted(device).c_str());
   }
   if (read_timeout_ms != 0) {
     settings.serial.readConstantMs = read_timeout_ms;
@@ -81,7 +114,8 @@ int zdf_open_tcp(const char* host, unsigned port, unsigned read_timeout_ms, unsi
   settings.kind = zdf::LinkSettings::Kind::kTcp;
   if (host == nullptr || host[0] == '\0') return FailOpen(ZDF_E_ARGUMENT, "host: %s", "empty or NULL");
   if (std::strlen(host) >= sizeof settings.remote.host) {
-    return FailOpen(ZDF_E_ARGUMENT, "host: \"%.64s...\" is longer than a host name may be", host);
+    return FailOpen(ZDF_E_ARGUMENT, "host: \"%s\" is longer than a host name may be",
+                    zdf::handle::Quoted(host).c_str());
   }
   if (port == 0 || port > 65535) {
     zdf::handle::ThreadMessage().Set("port: %u is out of range 1 to 65535", port);

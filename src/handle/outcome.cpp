@@ -49,7 +49,7 @@ const char* Place(const zdf_printer* printer) {
 int Fail(zdf_printer* printer, int code, const char* format, ...) {
   va_list args;
   va_start(args, format);
-  std::vsnprintf(printer->message.text, sizeof printer->message.text, format, args);
+  printer->message.SetList(format, args);
   va_end(args);
   return code;
 }

@@ -5,11 +5,18 @@
 #define ZORBIKDF_HANDLE_PRINTER_HANDLE_H
 
 #include <cstddef>
+#include <cstdint>
 
 #include "core/printer.h"
 #include "handle/message.h"
 #include "protocol/codepage.h"
 #include "zdf.h"
+
+namespace zdf {
+namespace handle {
+constexpr long kCounterUnknown = -1;
+}  // namespace handle
+}  // namespace zdf
 
 struct zdf_printer {
   zdf::FiscalPrinter core;
@@ -24,6 +31,14 @@ struct zdf_printer {
   unsigned deadlineMs = 0;
   zdf_trace_fn trace = nullptr;
   void* traceContext = nullptr;
+  // The receipt counter of the last fiscal status read, and the link's count
+  // of blocks written when it was read: while that count stands, nothing
+  // that could move the counter went out since.  A receipt's header keeps
+  // the counter it found so, so that its closing can be told from one the
+  // printer never took; kCounterUnknown where none is known.
+  long counterRead = zdf::handle::kCounterUnknown;
+  std::uint32_t counterReadAtBlock = 0;
+  long counterBeforeReceipt = zdf::handle::kCounterUnknown;
 };
 
 namespace zdf {

@@ -5,6 +5,7 @@
 
 #include "handle/arguments.h"
 #include "handle/exchange.h"
+#include "handle/fiscal_status.h"
 #include "protocol/frame.h"
 #include "protocol/printer_year.h"
 #include "protocol/query_limits.h"
@@ -15,12 +16,20 @@ namespace reply_limit = zdf::reply_limit;
 
 namespace {
 
-// A text of the reply in UTF-8 into out; a text that does not fit is a
-// reply the caller's record cannot hold.
+// A text of the reply in UTF-8 into out; a byte of no character in the
+// handle's code page is no text the printer meant, and a text that does not
+// fit is a reply the caller's record cannot hold.
 int ReplyText(zdf_printer* printer, const char* what, const Reply& reply, const strict::Body& text, const char* name,
               char* out, std::size_t size) {
-  if (FromPrinterText(text.text, text.length, printer->codepage, out, size)) return ZDF_OK;
   strict::Problem problem{};
+  const std::size_t unmapped = FirstUnmappedByte(text.text, text.length, printer->codepage);
+  if (unmapped < text.length) {
+    std::snprintf(problem.text, sizeof problem.text, "byte %zu: 0x%02X in the %s is no character of %s",
+                  text.offset + unmapped, static_cast<unsigned char>(text.text[unmapped]), name,
+                  printer->codepage == zdf::CodePage::kMazovia ? "Mazovia" : "Windows-1250");
+    return Malformed(printer, what, reply, problem);
+  }
+  if (FromPrinterText(text.text, text.length, printer->codepage, out, size)) return ZDF_OK;
   std::snprintf(problem.text, sizeof problem.text, "byte %zu: the %s is longer than %zu bytes of UTF-8", text.offset,
                 name, size - 1);
   return Malformed(printer, what, reply, problem);
@@ -87,14 +96,10 @@ int zdf_fiscal_status_query(zdf_printer* printer, zdf_fiscal_status* status) {
   static const char kWhat[] = "\"0#s\" (fiscal status query)";
   if (!Begin(printer)) return ZDF_E_ARGUMENT;
   if (!PointerArgument(printer, status, "status")) return ZDF_E_ARGUMENT;
-  std::uint8_t bytes[reply_limit::kStatus + 2];
-  Reply reply{bytes, reply_limit::kStatus, 0, {}};
-  strict::FiscalStatus s{};
-  int result = Answer(printer, kWhat, printer->core.SendStatusQuery(), strict::CheckSum::kNone, &reply,
-                      [&s](const strict::Body& body, strict::Problem* problem) {
-                        return strict::ReadFiscalStatus(body, &s, problem);
-                      });
+  StatusReading reading;
+  int result = ReadFiscalStatus(printer, kWhat, &reading);
   if (result != ZDF_OK) return result;
+  const strict::FiscalStatus& s = reading.status;
   zdf_fiscal_status out{};
   // The fifth number of the reply is not one the status carries.
   static const std::size_t kFields[8] = {0, 1, 2, 3, 5, 6, 7, 8};
@@ -104,7 +109,7 @@ int zdf_fiscal_status_query(zdf_printer* printer, zdf_fiscal_status* status) {
   out.counter = s.counter;
   for (std::size_t i = 0; i <= s.rateCount; ++i) out.totals[i] = s.totals[i];
   out.cash = s.cash;
-  result = ReplyText(printer, kWhat, reply, s.finalText, "final text", out.final_text, sizeof out.final_text);
+  result = ReplyText(printer, kWhat, reading.reply, s.finalText, "final text", out.final_text, sizeof out.final_text);
   if (result == ZDF_OK) *status = out;
   return result;
 }
@@ -122,6 +127,11 @@ int zdf_fiscal_status_raw(zdf_printer* printer, unsigned char* buffer, size_t si
   int result = Answer(printer, kWhat, printer->core.SendStatusQuery(), strict::CheckSum::kNone, &reply,
                       [](const strict::Body&, strict::Problem*) { return true; });
   if (result != ZDF_OK) return result;
+  // The raw reply is handed out as it came; only a counter read from a
+  // reply of the strict layout is kept for the next receipt's check.
+  strict::FiscalStatus status{};
+  strict::Problem problem{};
+  if (strict::ReadFiscalStatus(reply.body, &status, &problem)) NoteCounter(printer, status.counter);
   std::memcpy(buffer, bytes, static_cast<std::size_t>(reply.count));
   *length = static_cast<std::size_t>(reply.count);
   return ZDF_OK;

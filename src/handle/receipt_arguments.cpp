@@ -77,7 +77,7 @@ bool PrepareItem(unsigned line, const zdf_item* item, const char* label, CodePag
   if (!Line(item->quantity, Label("%s.quantity", label), field::kItemQuantity, page, out->quantity, why)) return false;
   if (!ParseQuantity(out->quantity, &out->thousandths)) {
     why->Set("%s.quantity: \"%s\" is no quantity above 0 (digits, at most three decimals after '.' or ',')", label,
-             out->quantity);
+             item->quantity);
     return false;
   }
   if (item->rate < 'A' || item->rate > 'G') {

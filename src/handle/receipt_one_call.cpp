@@ -1,10 +1,13 @@
 // A receipt in one call: checked whole before anything is sent, then header,
-// items, closing and card slip, each followed by the printer's verdict.  The
-// outcome says whether a receipt was printed; a closing is never sent twice.
+// items, closing and card slip, each followed by the printer's verdict, the
+// closing's confirmed by the fiscal status.  The outcome says whether a
+// receipt was printed; a closing is never sent twice.
 #include <cstdio>
 #include <cstring>
 
+#include "handle/closing_confirmation.h"
 #include "handle/exchange.h"
+#include "handle/fiscal_status.h"
 #include "handle/receipt_arguments.h"
 #include "handle/receipt_check.h"
 
@@ -45,7 +48,10 @@ class ReceiptRun {
     result_->outcome = outcome;
     result_->step = step;
     result_->item = item;
-    result_->printer_error = code == ZDF_E_REFUSED ? printer_->printerError : 0;
+    // A refused receipt keeps the refusal's number when the cancel after it
+    // was stopped.
+    const bool refused = code == ZDF_E_REFUSED || outcome == ZDF_RECEIPT_REFUSED;
+    result_->printer_error = refused ? printer_->printerError : 0;
     return code;
   }
 
@@ -66,23 +72,22 @@ class ReceiptRun {
 int ReceiptRun::CancelAfter(zdf_outcome outcome, zdf_step step, std::size_t item, int code) {
   Message reason = printer_->message;
   const int printerError = printer_->printerError;
-  int cancelled = ZDF_E_STOPPED;
-  if (Allowed(ZDF_STEP_CANCEL, 0)) {
-    bool written = false;
-    cancelled = Step(
-        ZDF_STEP_CANCEL, 0, "\"0$e\" (receipt cancel)", [this] { return printer_->core.TrsExitCancel(); }, &written);
-  } else {
-    printer_->message.Set("the receipt observer stopped the cancel");
+  if (!Allowed(ZDF_STEP_CANCEL, 0)) {
+    printer_->message.Append("; the receipt observer stopped the cancel: the receipt is left open on the printer");
+    return End(outcome, ZDF_STEP_CANCEL, item, ZDF_E_STOPPED);
   }
+  bool written = false;
+  const int cancelled = Step(
+      ZDF_STEP_CANCEL, 0, "\"0$e\" (receipt cancel)", [this] { return printer_->core.TrsExitCancel(); }, &written);
   Message cancel = printer_->message;
   printer_->message = reason;
   printer_->printerError = printerError;
   if (cancelled == ZDF_OK) {
     printer_->message.Append("; the receipt was cancelled");
-  } else {
-    printer_->message.Append("; the receipt was not cancelled: %s", cancel.text);
+    return End(outcome, step, item, code);
   }
-  return End(outcome, step, item, code);
+  printer_->message.Append("; the receipt was not cancelled, it is left open on the printer: %s", cancel.text);
+  return End(outcome, ZDF_STEP_CANCEL, item, code);
 }
 
 // What a failed write of the closing means: a link that could not even be
@@ -111,6 +116,8 @@ int ReceiptRun::Print(const zdf_receipt& receipt) {
   PrepareHeader(static_cast<unsigned>(receipt.item_count), receipt.header_lines, receipt.header_line_count, "", page,
                 &header, &why);
   if (!Allowed(ZDF_STEP_HEADER, 0)) return Stopped(ZDF_RECEIPT_NOT_STARTED, ZDF_STEP_HEADER, 0, "the header");
+  const long counterBefore = StandingCounter(printer_);
+  printer_->counterBeforeReceipt = counterBefore;
   int code = Step(
       ZDF_STEP_HEADER, 0, "\"$h\" (receipt header)", [&] { return SendHeader(printer_->core, header); }, &written);
   if (!written) return End(ZDF_RECEIPT_NOT_STARTED, ZDF_STEP_HEADER, 0, code);
@@ -139,12 +146,21 @@ int ReceiptRun::Print(const zdf_receipt& receipt) {
     Stopped(ZDF_RECEIPT_INTERRUPTED, ZDF_STEP_CLOSING, 0, "the closing");
     return CancelAfter(ZDF_RECEIPT_INTERRUPTED, ZDF_STEP_CLOSING, 0, ZDF_E_STOPPED);
   }
-  code = Step(
-      ZDF_STEP_CLOSING, 0, "\"$e\" (receipt closing)", [&] { return SendClosing(printer_->core, closing); }, &written);
+  static const char kClosing[] = "\"$e\" (receipt closing)";
+  written = SendClosing(printer_->core, closing) != 0;
+  code = written ? Verdict(printer_, kClosing) : LinkFailure(printer_, kClosing);
+  bool stillOpen = false;
+  if (code == ZDF_OK) code = ConfirmClosing(printer_, kClosing, counterBefore, &stillOpen);
+  Observed(ZDF_STEP_CLOSING, 0, code);
   if (!written && NothingWritten(printer_->core.GetLink().Fault())) {
     return CancelAfter(ZDF_RECEIPT_INTERRUPTED, ZDF_STEP_CLOSING, 0, code);
   }
   if (code == ZDF_E_REFUSED) return CancelAfter(ZDF_RECEIPT_REFUSED, ZDF_STEP_CLOSING, 0, code);
+  if (code == ZDF_E_NOT_TAKEN) {
+    if (stillOpen) return CancelAfter(ZDF_RECEIPT_NOT_TAKEN, ZDF_STEP_CLOSING, 0, code);
+    why.Append("; no receipt is open");
+    return End(ZDF_RECEIPT_NOT_TAKEN, ZDF_STEP_CLOSING, 0, code);
+  }
   if (code != ZDF_OK) {
     // The closing went out, or part of it: whether the printer took it cannot
     // be told, and nothing more is sent that could change that.

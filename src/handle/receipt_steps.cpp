@@ -1,13 +1,28 @@
 // A receipt step by step: header, item lines, cancel, the closings, the
 // extended end and the card slips, each the legacy command with its
-// arguments checked and converted.
+// arguments checked and converted; with verdicts on, a closing is confirmed
+// by the fiscal status.
 #include <cstdio>
 
 #include "handle/arguments.h"
+#include "handle/closing_confirmation.h"
+#include "handle/fiscal_status.h"
 #include "handle/gross.h"
 #include "handle/receipt_arguments.h"
 
 using namespace zdf::handle;
+
+namespace {
+
+// A closing with verdicts on is done only once the fiscal status confirms it.
+int AfterClosing(zdf_printer* printer, int legacyResult, const char* what) {
+  const int result = AfterCommand(printer, legacyResult, what);
+  if (result != ZDF_OK || !printer->verdicts) return result;
+  bool stillOpen = false;
+  return ConfirmClosing(printer, what, printer->counterBeforeReceipt, &stillOpen);
+}
+
+}  // namespace
 
 extern "C" {
 
@@ -18,8 +33,8 @@ int zdf_item_gross(const char* quantity, zdf_amount price, zdf_amount* gross) {
     return ZDF_E_ARGUMENT;
   }
   if (!ParseQuantity(quantity, &thousandths)) {
-    ThreadMessage().Set("quantity: \"%.20s\" is no quantity above 0 (digits, at most three decimals)",
-                        quantity != nullptr ? quantity : "");
+    ThreadMessage().Set("quantity: \"%s\" is no quantity above 0 (digits, at most three decimals)",
+                        Quoted(quantity).c_str());
     return ZDF_E_ARGUMENT;
   }
   if (!GrossOf(thousandths, price, gross)) {
@@ -35,6 +50,7 @@ int zdf_receipt_begin(zdf_printer* printer, unsigned item_count, const char* con
   if (!PrepareHeader(item_count, lines, line_count, "", printer->codepage, &a, &printer->message)) {
     return ZDF_E_ARGUMENT;
   }
+  printer->counterBeforeReceipt = StandingCounter(printer);
   return AfterCommand(printer, SendHeader(printer->core, a), "\"$h\" (receipt header)");
 }
 
@@ -56,14 +72,14 @@ int zdf_receipt_close(zdf_printer* printer, const zdf_closing* closing) {
   if (!Begin(printer)) return ZDF_E_ARGUMENT;
   ClosingArguments a;
   if (!PrepareClosing(closing, "closing", printer->codepage, &a, &printer->message)) return ZDF_E_ARGUMENT;
-  return AfterCommand(printer, SendClosing(printer->core, a), "\"$e\" (receipt closing)");
+  return AfterClosing(printer, SendClosing(printer->core, a), "\"$e\" (receipt closing)");
 }
 
 int zdf_receipt_end_extended(zdf_printer* printer, const zdf_extended_end* end) {
   if (!Begin(printer)) return ZDF_E_ARGUMENT;
   ExtendedEndArguments a;
   if (!PrepareExtendedEnd(end, printer->codepage, &a, &printer->message)) return ZDF_E_ARGUMENT;
-  return AfterCommand(printer, SendExtendedEnd(printer->core, a), "\"$x\" (extended transaction end)");
+  return AfterClosing(printer, SendExtendedEnd(printer->core, a), "\"$x\" (extended transaction end)");
 }
 
 int zdf_card(zdf_printer* printer, const zdf_card_slip* slip) {

@@ -53,6 +53,8 @@ const char* zdf_result_text(int result) {
       return "no such key";
     case ZDF_E_UNRECORDED:
       return "outcome not recorded";
+    case ZDF_E_NOT_TAKEN:
+      return "closing not taken";
     default:
       return "unknown result";
   }

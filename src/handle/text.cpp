@@ -108,6 +108,13 @@ bool ToPrinterText(const char* utf8, const TextField& field, CodePage page, char
   return true;
 }
 
+std::size_t FirstUnmappedByte(const char* bytes, std::size_t count, CodePage page) {
+  for (std::size_t i = 0; i < count; ++i) {
+    if (DecodeByte(static_cast<std::uint8_t>(bytes[i]), page) == kNoCodePoint) return i;
+  }
+  return count;
+}
+
 bool FromPrinterText(const char* bytes, std::size_t count, CodePage page, char* out, std::size_t size) {
   if (size == 0) return false;
   std::size_t n = 0;

@@ -31,6 +31,10 @@ struct TextField {
 bool ToPrinterText(const char* utf8, const TextField& field, CodePage page, char* out, std::size_t* length,
                    Message* why);
 
+// Where among count printer bytes the first one the code page gives no
+// character is; count when every one has one.
+std::size_t FirstUnmappedByte(const char* bytes, std::size_t count, CodePage page);
+
 // The UTF-8 form of count printer bytes into out (size bytes with the
 // terminating zero); bytes without a code point become U+FFFD.  False when it
 // does not fit, with out holding what did.

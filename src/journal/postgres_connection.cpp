@@ -125,13 +125,7 @@ bool Connection::Exec(const std::string& sql, int waitMs, std::string* error) {
   return Exec(sql, {}, waitMs, &ignored, error);
 }
 
-bool Connection::Exec(const std::string& sql, const std::vector<Param>& params, int waitMs, Rows* rows,
-                      std::string* error) {
-  if (!Connected()) {
-    *error = "the connection to the database was lost";
-    Drop();
-    return false;
-  }
+bool Connection::Send(const std::string& sql, const std::vector<Param>& params) {
   std::vector<const char*> values;
   std::vector<int> lengths, formats;
   for (const Param& p : params) {
@@ -139,16 +133,14 @@ bool Connection::Exec(const std::string& sql, const std::vector<Param>& params, 
     lengths.push_back(static_cast<int>(p.value.size()));
     formats.push_back(p.binary ? 1 : 0);
   }
-  // Without parameters the simple protocol runs several statements at once.
-  int sent = params.empty() ? PQsendQuery(conn_, sql.c_str())
-                            : PQsendQueryParams(conn_, sql.c_str(), static_cast<int>(params.size()), nullptr,
-                                                values.data(), lengths.data(), formats.data(), 0);
-  if (sent == 0) {
-    *error = Words();
-    Drop();
-    return false;
-  }
-  auto deadline = Clock::now() + std::chrono::milliseconds(waitMs);
+  // Without parameters, outside a pipeline, the simple protocol runs several
+  // statements at once.
+  if (params.empty() && PQpipelineStatus(conn_) == PQ_PIPELINE_OFF) return PQsendQuery(conn_, sql.c_str()) != 0;
+  return PQsendQueryParams(conn_, sql.c_str(), static_cast<int>(params.size()), nullptr, values.data(),
+                           lengths.data(), formats.data(), 0) != 0;
+}
+
+bool Connection::Flush(Clock::time_point deadline, std::string* error) {
   int flushed;
   while ((flushed = PQflush(conn_)) == 1) {
     if (!Await(true, LeftMs(deadline), error)) return false;
@@ -158,22 +150,44 @@ bool Connection::Exec(const std::string& sql, const std::vector<Param>& params, 
     Drop();
     return false;
   }
+  return true;
+}
+
+bool Connection::Next(Clock::time_point deadline, PGresult** result, std::string* error) {
+  while (PQisBusy(conn_) != 0) {
+    if (!Await(false, LeftMs(deadline), error)) return false;
+    if (PQconsumeInput(conn_) == 0) {
+      *error = Words();
+      Drop();
+      return false;
+    }
+  }
+  *result = PQgetResult(conn_);
+  return true;
+}
+
+bool Connection::Exec(const std::string& sql, const std::vector<Param>& params, int waitMs, Rows* rows,
+                      std::string* error) {
+  if (!Connected()) {
+    *error = "the connection to the database was lost";
+    Drop();
+    return false;
+  }
+  auto deadline = Clock::now() + std::chrono::milliseconds(waitMs);
+  if (!Send(sql, params)) {
+    *error = Words();
+    Drop();
+    return false;
+  }
+  if (!Flush(deadline, error)) return false;
   PGresult* last = nullptr;
   std::string failure;
   for (;;) {
-    while (PQisBusy(conn_) != 0) {
-      if (!Await(false, LeftMs(deadline), error)) {
-        PQclear(last);
-        return false;
-      }
-      if (PQconsumeInput(conn_) == 0) {
-        *error = Words();
-        PQclear(last);
-        Drop();
-        return false;
-      }
+    PGresult* result = nullptr;
+    if (!Next(deadline, &result, error)) {
+      PQclear(last);
+      return false;
     }
-    PGresult* result = PQgetResult(conn_);
     if (result == nullptr) break;
     ExecStatusType status = PQresultStatus(result);
     if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK) {
@@ -191,6 +205,67 @@ bool Connection::Exec(const std::string& sql, const std::vector<Param>& params, 
     return false;
   }
   *rows = Rows(last);
+  return true;
+}
+
+bool Connection::ExecDurable(const std::string& sql, const std::vector<Param>& params, int waitMs, Rows* rows,
+                             std::string* error) {
+  if (!Connected()) {
+    *error = "the connection to the database was lost";
+    Drop();
+    return false;
+  }
+  auto deadline = Clock::now() + std::chrono::milliseconds(waitMs);
+  const std::vector<Param> none;
+  bool sent = PQenterPipelineMode(conn_) != 0 && Send("BEGIN", none) &&
+              Send("SET LOCAL synchronous_commit TO on", none) && Send(sql, params) && Send("COMMIT", none) &&
+              PQpipelineSync(conn_) != 0;
+  if (!sent) {
+    *error = Words();
+    Drop();
+    return false;
+  }
+  if (!Flush(deadline, error)) return false;
+  // Four statements, each answered by its result and a NULL, then the sync.
+  constexpr int kStatements = 4, kTheStatement = 2;
+  std::string failure;
+  for (int i = 0; i < kStatements; ++i) {
+    PGresult* result = nullptr;
+    if (!Next(deadline, &result, error)) return false;
+    if (result == nullptr) {
+      *error = failure.empty() ? Words() : failure;
+      Drop();
+      return false;
+    }
+    ExecStatusType status = PQresultStatus(result);
+    if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK) {
+      if (i == kTheStatement) {
+        *rows = Rows(result);
+        result = nullptr;
+      }
+    } else if (failure.empty() && status != PGRES_PIPELINE_ABORTED) {
+      failure = OneLine(PQresultErrorMessage(result));
+    }
+    PQclear(result);
+    PGresult* end = nullptr;
+    if (!Next(deadline, &end, error)) return false;
+    PQclear(end);
+  }
+  PGresult* sync = nullptr;
+  if (!Next(deadline, &sync, error)) return false;
+  bool synced = sync != nullptr && PQresultStatus(sync) == PGRES_PIPELINE_SYNC;
+  PQclear(sync);
+  if (!synced) {
+    *error = failure.empty() ? Words() : failure;
+    Drop();
+    return false;
+  }
+  PQexitPipelineMode(conn_);
+  if (!failure.empty()) {
+    *error = failure;
+    if (PQstatus(conn_) != CONNECTION_OK) Drop();
+    return false;
+  }
   return true;
 }
 

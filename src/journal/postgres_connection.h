@@ -7,6 +7,7 @@
 
 #include <libpq-fe.h>
 
+#include <chrono>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -61,9 +62,18 @@ class Connection {
   // statement's result.
   bool Exec(const std::string& sql, const std::vector<Param>& params, int waitMs, Rows* rows, std::string* error);
   bool Exec(const std::string& sql, int waitMs, std::string* error);
+  // The same for one statement with parameters, in a transaction of its own
+  // whose commit waits until the server has the statement on its disk
+  // (whatever the session's synchronous_commit), in one round trip.
+  bool ExecDurable(const std::string& sql, const std::vector<Param>& params, int waitMs, Rows* rows,
+                   std::string* error);
 
  private:
   bool Await(bool forWrite, int waitMs, std::string* error);
+  bool Send(const std::string& sql, const std::vector<Param>& params);
+  bool Flush(std::chrono::steady_clock::time_point deadline, std::string* error);
+  // The next result of the statement being answered (NULL after its last).
+  bool Next(std::chrono::steady_clock::time_point deadline, PGresult** result, std::string* error);
   void Drop();
   std::string Words() const;
 

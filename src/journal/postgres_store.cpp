@@ -1,6 +1,9 @@
 // The PostgreSQL backend.  Its writes cross a network, so besides the three
 // durable points it writes each command's record before the command: a lost
-// connection stops the receipt before its next command.  Every write is one
+// connection stops the receipt before its next command.  Only the durable
+// points (and an operator's resolution) wait for the server's disk; the
+// session's other commits do not (synchronous_commit off), and a server that
+// crashes loses at most those, leaving the key claimed: in doubt.  Every write is one
 // statement (its own transaction) except the re-claim of a key, which locks
 // the key's row; two processes claiming one key at once meet at the row's
 // primary key, and the second finds the first's claim.  Every write of an
@@ -111,7 +114,7 @@ class PostgresStore : public Store {
     std::string now = std::to_string(NowMicroseconds());
     Rows rows;
     std::string error;
-    if (!db_.Exec("INSERT INTO zdf_journal_receipts(key, printer, state, created_us, updated_us, total, receipt, "
+    if (!db_.ExecDurable("INSERT INTO zdf_journal_receipts(key, printer, state, created_us, updated_us, total, receipt, "
                   "attempt) VALUES ($1, $2, 0, $3, $3, $4, $5, 1) ON CONFLICT (key) DO NOTHING",
                   {Param::Text(request.key), Param::Text(request.printer), Param::Text(now), Param::Int(request.total),
                    Param::Text(request.receipt)},
@@ -125,7 +128,7 @@ class PostgresStore : public Store {
       return Claim::kClaimed;
     }
     // The key is known: judged and taken again under its row's lock.
-    if (!db_.Exec("BEGIN", kLockWaitMs, &error) ||
+    if (!db_.Exec("BEGIN; SET LOCAL synchronous_commit TO on", kLockWaitMs, &error) ||
         !db_.Exec("SELECT state, receipt, attempt FROM zdf_journal_receipts WHERE key = $1 FOR UPDATE",
                   {Param::Text(request.key)}, kLockWaitMs, &rows, &error) ||
         rows.Count() != 1) {
@@ -155,7 +158,7 @@ class PostgresStore : public Store {
   bool BeforeCommand(Attempt* attempt, Outcome* outcome) override {
     std::vector<Param> params{Param::Text(attempt->key), Param::Int(attempt->number)};
     std::string sql = InsertSteps(*attempt, &params, kStillOurs);
-    return WriteSteps(attempt, sql, params, "record a command before sending it", outcome);
+    return WriteSteps(attempt, sql, params, false, "record a command before sending it", outcome);
   }
 
   bool BeforeClosing(Attempt* attempt, const std::string& statusBefore, Outcome* outcome) override {
@@ -164,7 +167,7 @@ class PostgresStore : public Store {
     params.push_back(Param::Bytes(statusBefore));
     sql = "WITH marked AS (UPDATE zdf_journal_receipts SET status_before = $" + std::to_string(params.size()) +
           " WHERE key = $1 AND attempt = $2 AND state = 0 RETURNING key) " + sql;
-    return WriteSteps(attempt, sql, params, "record the closing before sending it", outcome);
+    return WriteSteps(attempt, sql, params, true, "record the closing before sending it", outcome);
   }
 
   bool Settle(Attempt* attempt, zdf_journal_state state, int printerError, Outcome* outcome) override {
@@ -179,7 +182,7 @@ class PostgresStore : public Store {
     std::string sql = update;
     if (!attempt->pending.empty()) sql = "WITH settled AS (" + update + " RETURNING key) " +
                                          InsertSteps(*attempt, &params, "SELECT 1 FROM settled");
-    return WriteSteps(attempt, sql, params, "record the receipt's outcome", outcome);
+    return WriteSteps(attempt, sql, params, true, "record the receipt's outcome", outcome);
   }
 
   Outcome Resolve(const std::string& key, bool printed) override {
@@ -187,7 +190,7 @@ class PostgresStore : public Store {
     if (!Connect(&outcome)) return outcome;
     Rows rows;
     std::string error;
-    if (!db_.Exec("UPDATE zdf_journal_receipts SET state = $2, updated_us = $3 WHERE key = $1 AND state IN (0, 4)",
+    if (!db_.ExecDurable("UPDATE zdf_journal_receipts SET state = $2, updated_us = $3 WHERE key = $1 AND state IN (0, 4)",
                   {Param::Text(key), Param::Int(printed ? ZDF_JOURNAL_PRINTED : ZDF_JOURNAL_NOT_PRINTED),
                    Param::Int(NowMicroseconds())},
                   kLockWaitMs, &rows, &error))
@@ -204,7 +207,7 @@ class PostgresStore : public Store {
     if (!Connect(&outcome)) return outcome;
     Rows rows;
     std::string error;
-    if (!db_.Exec("UPDATE zdf_journal_receipts SET status_looked = $2, updated_us = $3 WHERE key = $1 "
+    if (!db_.ExecDurable("UPDATE zdf_journal_receipts SET status_looked = $2, updated_us = $3 WHERE key = $1 "
                   "AND state IN (0, 4)",
                   {Param::Text(key), Param::Bytes(status), Param::Int(NowMicroseconds())}, kLockWaitMs, &rows, &error))
       return Failure("record the fiscal status", error);
@@ -277,7 +280,8 @@ class PostgresStore : public Store {
     if (db_.Connected()) return true;
     std::string error;
     if (!db_.Connect(location_, kConnectWaitMs, &error) ||
-        !db_.Exec("SET lock_timeout = " + std::to_string(kLockWaitMs), kLockWaitMs, &error)) {
+        !db_.Exec("SET lock_timeout = " + std::to_string(kLockWaitMs) + "; SET synchronous_commit = off", kLockWaitMs,
+                  &error)) {
       *outcome = Failure("connect", error);
       return false;
     }
@@ -318,7 +322,7 @@ class PostgresStore : public Store {
       return true;
     }
     std::string create =
-        std::string(kSchema) + "INSERT INTO zdf_journal_version VALUES (" + std::to_string(kSchemaVersion) + ");";
+        std::string("SET LOCAL synchronous_commit TO on;") + kSchema + "INSERT INTO zdf_journal_version VALUES (" + std::to_string(kSchemaVersion) + ");";
     if (!db_.Exec(create, kLockWaitMs, &error) || !db_.Exec("COMMIT", kLockWaitMs, &error)) {
       Abandon();
       *outcome = Failure("create the journal's tables", error);
@@ -327,11 +331,13 @@ class PostgresStore : public Store {
     return true;
   }
 
-  bool WriteSteps(Attempt* attempt, const std::string& sql, const std::vector<Param>& params, const char* doing,
-                  Outcome* outcome) {
+  bool WriteSteps(Attempt* attempt, const std::string& sql, const std::vector<Param>& params, bool durable,
+                  const char* doing, Outcome* outcome) {
     Rows rows;
     std::string error;
-    if (!db_.Exec(sql, params, kLockWaitMs, &rows, &error)) {
+    bool written = durable ? db_.ExecDurable(sql, params, kLockWaitMs, &rows, &error)
+                           : db_.Exec(sql, params, kLockWaitMs, &rows, &error);
+    if (!written) {
       *outcome = Failure(doing, error);
       return false;
     }

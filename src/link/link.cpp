@@ -55,6 +55,7 @@ int Link::ReadByte(std::uint8_t* byte, std::size_t upTo) {
 int Link::WriteBlock(const void* data, std::uint32_t count) {
   std::uint32_t sent = 0;
   int result = channel_->WriteBlock(data, count, &sent);
+  if (sent > 0) ++state_.blocksWritten;
   if (tracing_ && sent > 0) Trace(TraceDirection::kWritten, data, sent);
   return result;
 }

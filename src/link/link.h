@@ -77,6 +77,8 @@ class Link {
   const LinkFault& Fault() const { return state_.fault; }
   // How many connections the link has made so far (remote links only).
   std::uint32_t Connections() const { return state_.connections; }
+  // How many blocks have gone out (at least in part) so far.
+  std::uint32_t BlocksWritten() const { return state_.blocksWritten; }
   void ClearFault() { state_.fault = LinkFault{}; }
   const char* Target() const { return target_; }
 

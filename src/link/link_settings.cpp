@@ -8,13 +8,17 @@
 namespace zdf {
 namespace {
 
+// Every key an open of a port may need, read in one go: the remote ones
+// first, in their own order.
+enum PortKey : std::size_t { kRemoteKey = kRemoteKeyCount, kDeviceKey, kTraceFileKey, kPortKeyCount };
+
 // The device of COMn: the key "Device" of its section where the system needs
 // one named, else the system's own name for COMn.
-void ReadSerialDevice(const char* section, int portNumber, char* out, std::size_t size) {
+void ReadSerialDevice(const config::Key& device, int portNumber, char* out, std::size_t size) {
   char fallback[kDeviceSize];
   os::DefaultSerialDevice(portNumber, fallback, sizeof fallback);
   if (os::kConfigurationNamesSerialDevice) {
-    config::ReadString(section, "Device", fallback, out, size);
+    config::TextOf(device, fallback, out, size);
   } else {
     std::snprintf(out, size, "%s", fallback);
   }
@@ -28,15 +32,24 @@ bool ReadLinkSettings(int portNumber, LinkSettings* out) {
   out->portNumber = portNumber;
   char section[8];
   std::snprintf(section, sizeof section, "COM%d", portNumber);
-  if (config::ReadInt(section, "Remote", 0) != 0) {
+  config::Key keys[kPortKeyCount] = {};
+  NameRemoteKeys(section, keys);
+  keys[kRemoteKey].section = section;
+  keys[kRemoteKey].key = "Remote";
+  keys[kDeviceKey].section = section;
+  keys[kDeviceKey].key = "Device";
+  keys[kTraceFileKey].section = "COMMON";
+  keys[kTraceFileKey].key = "TraceFile";
+  config::ReadKeys(keys, kPortKeyCount);
+  if (config::IntOf(keys[kRemoteKey], 0) != 0) {
     out->kind = LinkSettings::Kind::kTcp;
     // A refused TCP port leaves the record's port 0.
-    ReadRemoteSettings(section, &out->remote);
+    ReadRemoteSettings(keys, &out->remote);
   } else {
     out->kind = LinkSettings::Kind::kSerial;
-    ReadSerialDevice(section, portNumber, out->serial.device, sizeof out->serial.device);
+    ReadSerialDevice(keys[kDeviceKey], portNumber, out->serial.device, sizeof out->serial.device);
   }
-  config::ReadString("COMMON", "TraceFile", "", out->traceFile, sizeof out->traceFile);
+  config::TextOf(keys[kTraceFileKey], "", out->traceFile, sizeof out->traceFile);
   return true;
 }
 

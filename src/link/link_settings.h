@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "os/config.h"
 #include "link/remote_settings.h"
 
 namespace zdf {
@@ -40,7 +41,7 @@ struct LinkSettings {
 
 // What the configuration file says about COM<portNumber>: section [COMn]
 // (keys "Remote", "Device", "RemCom*", "Rem*Timeout") and [COMMON] (the
-// time-outs and "TraceFile"), read afresh.  False, with *out untouched, when portNumber is outside 1..255.  A
+// time-outs and "TraceFile"), read afresh, in one reading of the file.  False, with *out untouched, when portNumber is outside 1..255.  A
 // remote port whose TCP port the file may not give keeps port 0, so that
 // opening it fails without a connection tried (legacy behaviour, kept).
 bool ReadLinkSettings(int portNumber, LinkSettings* out);

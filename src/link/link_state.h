@@ -20,6 +20,9 @@ struct LinkState {
   // read over another connection than its command went over answers
   // something else.
   std::uint32_t connections = 0;
+  // Counts the blocks written that went out at least in part: a reading
+  // taken while the count stands has seen everything sent.
+  std::uint32_t blocksWritten = 0;
 
   // A failure as both faces see it: the legacy value and text, and the
   // fault record, written together so that neither can be forgotten.

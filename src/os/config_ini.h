@@ -14,6 +14,8 @@ namespace config {
 class KeyFinder {
  public:
   KeyFinder(const char* section, const char* key, char* value, std::size_t valueSize);
+  // Looks for nothing until assigned one that does.
+  KeyFinder() : KeyFinder("", "", nullptr, 0) {}
 
   // Offers one line without its line end.  Returns true once the key is found.
   bool Feed(const char* line, std::size_t length);

@@ -54,16 +54,39 @@ int OpenFile() {
   return -1;
 }
 
-// Looks the key up; true when found, with its value in value.
-bool Lookup(const char* section, const char* key, char* value, std::size_t size) {
+void CopyCut(const char* text, char* out, std::size_t size) {
+  std::size_t length = std::strlen(text);
+  if (length > size - 1) length = size - 1;
+  std::memcpy(out, text, length);
+  out[length] = '\0';
+}
+
+}  // namespace
+
+void ReadKeys(Key* keys, std::size_t count) {
+  for (std::size_t k = 0; k < count; ++k) {
+    keys[k].found = false;
+    keys[k].value[0] = '\0';
+  }
   int fd = OpenFile();
-  if (fd < 0) return false;
-  KeyFinder finder(section, key, value, size);
+  if (fd < 0) return;
+  constexpr std::size_t kMostKeys = 16;
+  if (count > kMostKeys) count = kMostKeys;
+  KeyFinder finders[kMostKeys];
+  for (std::size_t k = 0; k < count; ++k) {
+    finders[k] = KeyFinder(keys[k].section, keys[k].key, keys[k].value, sizeof keys[k].value);
+  }
+  std::size_t missing = count;
+  auto feed = [&](const char* line, std::size_t length) {
+    for (std::size_t k = 0; k < count; ++k) {
+      if (!finders[k].Found() && finders[k].Feed(line, length)) --missing;
+    }
+  };
   std::size_t remaining = ReadableSize(fd);
   char line[kLineMax];
   std::size_t length = 0;
   char chunk[512];
-  while (remaining > 0) {
+  while (remaining > 0 && missing > 0) {
     ssize_t n = read(fd, chunk, remaining < sizeof chunk ? remaining : sizeof chunk);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) break;
@@ -71,37 +94,42 @@ bool Lookup(const char* section, const char* key, char* value, std::size_t size)
     for (ssize_t i = 0; i < n; ++i) {
       char c = chunk[i];
       if (c == '\n') {
-        finder.Feed(line, length);
+        feed(line, length);
         length = 0;
       } else if (length < kLineMax) {
         line[length++] = c;
       }
     }
-    if (finder.Found()) break;
   }
-  if (!finder.Found() && length > 0) finder.Feed(line, length);
+  if (missing > 0 && length > 0) feed(line, length);
   close(fd);
-  return finder.Found();
+  for (std::size_t k = 0; k < count; ++k) keys[k].found = finders[k].Found();
 }
 
-}  // namespace
+int IntOf(const Key& key, int defaultValue) {
+  if (!key.found || key.value[0] == '\0') return defaultValue;
+  char text[kIntTextSize];
+  CopyCut(key.value, text, sizeof text);
+  return ParseProfileInt(text);
+}
+
+std::size_t TextOf(const Key& key, const char* defaultValue, char* out, std::size_t size) {
+  if (size == 0) return 0;
+  CopyCut(key.found ? key.value : defaultValue, out, size);
+  return std::strlen(out);
+}
 
 int ReadInt(const char* section, const char* key, int defaultValue) {
-  char value[32];
-  if (!Lookup(section, key, value, sizeof value) || value[0] == '\0') return defaultValue;
-  return ParseProfileInt(value);
+  Key k{section, key, {}, false};
+  ReadKeys(&k, 1);
+  return IntOf(k, defaultValue);
 }
 
 std::size_t ReadString(const char* section, const char* key, const char* defaultValue, char* out,
                        std::size_t size) {
-  if (size == 0) return 0;
-  if (!Lookup(section, key, out, size)) {
-    std::size_t length = std::strlen(defaultValue);
-    if (length > size - 1) length = size - 1;
-    std::memcpy(out, defaultValue, length);
-    out[length] = '\0';
-  }
-  return std::strlen(out);
+  Key k{section, key, {}, false};
+  ReadKeys(&k, 1);
+  return TextOf(k, defaultValue, out, size);
 }
 
 }  // namespace config

@@ -35,6 +35,16 @@ struct FileName {
 
 }  // namespace
 
+void ReadKeys(Key* keys, std::size_t count) {
+  for (std::size_t k = 0; k < count; ++k) keys[k].found = false;
+}
+
+int IntOf(const Key& key, int defaultValue) { return ReadInt(key.section, key.key, defaultValue); }
+
+std::size_t TextOf(const Key& key, const char* defaultValue, char* out, std::size_t size) {
+  return ReadString(key.section, key.key, defaultValue, out, size);
+}
+
 int ReadInt(const char* section, const char* key, int defaultValue) {
   FileName file;
   if (file.path == nullptr) return defaultValue;

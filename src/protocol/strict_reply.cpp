@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "protocol/frame.h"
+#include "protocol/printer_year.h"
 
 namespace zdf {
 namespace strict {
@@ -27,6 +28,10 @@ bool Fail(Problem* problem, const char* format, ...) {
 
 // Sizes in messages: the Windows form's C library knows no %zu.
 unsigned U(std::size_t value) { return static_cast<unsigned>(value); }
+
+// An amount of hundredths in messages, as whole and cents without sign.
+long long Whole(std::int64_t hundredths) { return (hundredths < 0 ? -hundredths : hundredths) / 100; }
+long long Cents(std::int64_t hundredths) { return (hundredths < 0 ? -hundredths : hundredths) % 100; }
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 bool IsPrintable(char c) { return static_cast<unsigned char>(c) >= 0x20 && c != 0x7F; }
@@ -141,6 +146,13 @@ class Cursor {
   std::size_t at_ = 0;
 };
 
+int DaysInMonth(int year2, int month) {
+  static const int kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  const int year = FullYear(year2);
+  const bool leap = year % 4 == 0 && (year % 100 != 0 || year % 400 == 0);
+  return month == 2 && leap ? 29 : kDays[month - 1];
+}
+
 bool AllPrintable(const Body& text, const char* what, Problem* problem) {
   for (std::size_t i = 0; i < text.length; ++i) {
     if (!IsPrintable(text.text[i])) {
@@ -216,7 +228,12 @@ bool ReadClock(const Body& body, Clock* clock, Problem* problem) {
     if (!c.Number(f.name, 2, f.low, f.high, &value) || !c.Char(';', kSeparatorText, f.name)) return false;
     *f.out = static_cast<int>(value);
   }
-  return c.End("minute");
+  if (!c.End("minute")) return false;
+  if (clock->day > DaysInMonth(clock->year, clock->month)) {
+    return Fail(problem, "the clock's date %02d-%02d-%02d is no day of the calendar", clock->year, clock->month,
+                clock->day);
+  }
+  return true;
 }
 
 bool ReadIdentity(const Body& body, Identity* identity, Problem* problem) {
@@ -251,7 +268,12 @@ bool ReadFiscalStatus(const Body& body, FiscalStatus* status, Problem* problem) 
   const std::size_t n = slashes / 2 - 2;
   status->rateCount = n;
   for (std::size_t i = 0; i < n; ++i) {
+    const std::size_t at = c.Where() + 1;
     if (!c.Char('/', "'/'", i == 0 ? "status fields" : "rate") || !c.Amount("rate", &status->rates[i])) return false;
+    if (status->rates[i] < 0 || status->rates[i] > kInactiveRate) {
+      return Fail(problem, "byte %u: the rate %s%lld.%02lld%% is out of range 0.00 to 100.00", U(at),
+                  status->rates[i] < 0 ? "-" : "", Whole(status->rates[i]), Cents(status->rates[i]));
+    }
   }
   long counter = 0;
   if (!c.Char('/', "'/'", "rates") || !c.Number("receipt counter", 9, 0, 999999999, &counter)) return false;
@@ -261,6 +283,13 @@ bool ReadFiscalStatus(const Body& body, FiscalStatus* status, Problem* problem) 
     if (!c.Char('/', "'/'", i == 0 ? "receipt counter" : "total") || !c.Amount(what, &status->totals[i])) {
       return false;
     }
+  }
+  std::int64_t sum = 0;
+  for (std::size_t i = 0; i < n; ++i) sum += status->totals[i];
+  if (sum != status->totals[n]) {
+    return Fail(problem, "the totals add up to %s%lld.%02lld, but their sum reads %s%lld.%02lld", sum < 0 ? "-" : "",
+                Whole(sum), Cents(sum), status->totals[n] < 0 ? "-" : "", Whole(status->totals[n]),
+                Cents(status->totals[n]));
   }
   if (!c.Char('/', "'/'", "sum of the totals") || !c.Amount("cash", &status->cash)) return false;
   if (!c.Char('/', "'/'", "cash")) return false;

@@ -41,7 +41,8 @@ bool Unframe(const std::uint8_t* reply, std::size_t count, std::size_t limit, Ch
 bool ReadErrorNumber(const Body& body, int* number, Problem* problem);
 
 // "1#C", then year (two digits of it), month, day, hour and minute, one or two
-// digits each, each followed by ';'.  Check sum: kStandard.
+// digits each, each followed by ';'; the date a day of the calendar.  Check
+// sum: kStandard.
 struct Clock {
   int year;
   int month;
@@ -63,8 +64,14 @@ bool ReadIdentity(const Body& body, Identity* identity, Problem* problem);
 // n rates, the receipt counter, n totals, their sum, the cash, and the final
 // text of 10 or 11 printable bytes followed by CR.  n is 1 to 7.  Amounts are
 // digits with an optional '-' and an optional '.' with one or two decimals,
-// read as exact hundredths.  Check sum: kNone.
+// read as exact hundredths.  A rate is 0.00 to 100.00 (100.00 marks a letter
+// that is not in use), and the sum is the sum of the totals.  The nine
+// numbers are passed as read: the reply fixes only their range, and the
+// library gives meaning to the first alone (not 0 while a receipt is open);
+// the counter, the totals and the cash can be any the printer keeps.  Check
+// sum: kNone.
 constexpr std::size_t kMaxRates = 7;
+constexpr std::int64_t kInactiveRate = 10000;
 struct FiscalStatus {
   std::uint8_t fields[9];
   std::size_t rateCount;

@@ -11,6 +11,7 @@ const char* OutcomeName(zdf_outcome outcome) {
     case ZDF_RECEIPT_NOT_STARTED: return "not_started";
     case ZDF_RECEIPT_UNKNOWN: return "unknown";
     case ZDF_RECEIPT_INTERRUPTED: return "interrupted";
+    case ZDF_RECEIPT_NOT_TAKEN: return "not_taken";
   }
   // A newer library's outcome: never reported as printed.
   return "unknown";

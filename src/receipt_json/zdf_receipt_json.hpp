@@ -84,7 +84,7 @@ std::string EncodeText(const zdf_receipt& receipt);
 // and when it was not printed (or its card slip failed) "step" and, at an
 // item, "item" (counted from 0), with no change: none was given; after a
 // refusal "printer_error", the printer's error number.  outcome
-// names: printed, refused, not_started, unknown, interrupted.
+// names: printed, refused, not_started, unknown, interrupted, not_taken.
 // code is what the print call returned (a printed receipt whose card slip
 // failed is printed, with the step "card").
 nlohmann::json EncodeResult(const zdf::Receipt& receipt, const zdf_receipt_result& result, int code);
@@ -92,7 +92,7 @@ nlohmann::json EncodeResult(const zdf::Receipt& receipt, const zdf::ReceiptResul
 
 // ---- Words ----
 
-// "printed", "refused", "not_started", "unknown", "interrupted".
+// "printed", "refused", "not_started", "unknown", "interrupted", "not_taken".
 const char* OutcomeName(zdf_outcome outcome);
 // "check", "header", "item", "closing", "card", "cancel".
 const char* StepName(zdf_step step);

@@ -158,6 +158,54 @@ bool FaultyLine::Pass(const char* bytes, std::size_t count, int to, bool toPrint
   return !cutNow;
 }
 
+void FaultyLine::SetClosingFault(ClosingFault fault) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  closingFault_ = fault;
+}
+
+bool FaultyLine::ClosingFaultDone() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return closingFaultDone_;
+}
+
+void FaultyLine::PassToPrinter(const char* bytes, std::size_t count) {
+  if (closingFault_ == ClosingFault::kNone || closingFaultDone_) {
+    Pass(bytes, count, printer_, true);
+    return;
+  }
+  static const std::string kFrameStart = "\x1BP";
+  static const std::string kFrameEnd = "\x1B\\";
+  for (std::size_t i = 0; i < count; ++i) {
+    const char c = bytes[i];
+    if (heldFrame_.empty() && c != '\x1B') {
+      Pass(&c, 1, printer_, true);
+      continue;
+    }
+    heldFrame_ += c;
+    if (heldFrame_.size() == 2 && heldFrame_ != kFrameStart) {
+      // No frame after all: an ESC of something else.
+      Pass(heldFrame_.data(), heldFrame_.size(), printer_, true);
+      heldFrame_.clear();
+      continue;
+    }
+    if (heldFrame_.size() < 4 || heldFrame_.compare(heldFrame_.size() - 2, 2, kFrameEnd) != 0) continue;
+    const bool closing = heldFrame_.compare(2, 2, "1;") == 0 && heldFrame_.find("$e") != std::string::npos;
+    if (closing && !closingFaultDone_) {
+      closingFaultDone_ = true;
+      if (closingFault_ == ClosingFault::kGarbleEsc) {
+        heldFrame_[0] = '?';
+        Pass(heldFrame_.data(), heldFrame_.size(), printer_, true);
+      }
+      // The rest of this chunk passes as it is.
+      heldFrame_.clear();
+      if (i + 1 < count) Pass(bytes + i + 1, count - i - 1, printer_, true);
+      return;
+    }
+    Pass(heldFrame_.data(), heldFrame_.size(), printer_, true);
+    heldFrame_.clear();
+  }
+}
+
 void FaultyLine::Run() {
   char buffer[4096];
   for (;;) {
@@ -186,7 +234,7 @@ void FaultyLine::Run() {
     if (fds[2].fd >= 0 && fds[2].fd == client_ && (fds[2].revents & (POLLIN | POLLHUP | POLLERR)) != 0) {
       ssize_t got = read(client_, buffer, sizeof buffer);
       if (got > 0) {
-        Pass(buffer, static_cast<std::size_t>(got), printer_, true);
+        PassToPrinter(buffer, static_cast<std::size_t>(got));
       } else if (front_ == Front::kTcp && (got == 0 || (errno != EAGAIN && errno != EINTR))) {
         CloseClient();
       } else if (front_ == Front::kPty && got < 0 && errno == EIO) {

@@ -25,12 +25,23 @@ class FaultyLine {
   // server that crashes or drops an idle connection does).
   enum class Ending { kClose, kReset };
 
+  // What becomes of the first positive receipt closing ("ESC P 1;...$e")
+  // on its way to the printer: passed, dropped whole, or passed with its
+  // leading ESC turned into '?'.  Everything else passes, the ENQ after it
+  // too.
+  enum class ClosingFault { kNone, kDrop, kGarbleEsc };
+
   // printerDevice: the printer's end (dfsim's pty slave).  cutAfter: the
   // count of bytes passed after which the link ends, or kNever.
   FaultyLine(Front front, const std::string& printerDevice, long long cutAfter, Ending ending = Ending::kClose);
   ~FaultyLine();
   FaultyLine(const FaultyLine&) = delete;
   FaultyLine& operator=(const FaultyLine&) = delete;
+
+  // Set before the library opens the line.
+  void SetClosingFault(ClosingFault fault);
+  // Whether the closing fault has been done.
+  bool ClosingFaultDone();
 
   int Port() const { return port_; }
   // The serial device the library opens (pty front).
@@ -59,6 +70,9 @@ class FaultyLine {
   void CloseClient();
   // Passes bytes from one end to the other, up to the cut; false once cut.
   bool Pass(const char* bytes, std::size_t count, int to, bool toPrinter);
+  // Toward the printer with the closing fault: bytes of a frame are held
+  // until the frame is whole, then passed, dropped or garbled.
+  void PassToPrinter(const char* bytes, std::size_t count);
 
   Front front_;
   long long cutAfter_;
@@ -76,6 +90,9 @@ class FaultyLine {
   int connections_ = 0;
   int cutConnection_ = 0;
   std::string toPrinter_;
+  ClosingFault closingFault_ = ClosingFault::kNone;
+  bool closingFaultDone_ = false;
+  std::string heldFrame_;
   std::mutex mutex_;
   std::condition_variable changed_;
   std::thread thread_;

@@ -308,18 +308,25 @@ TEST_P(HandleReceipt, RawCommandsAndTheUnaskedErrorStatus) {
   EXPECT_EQ(c2, '0');
 }
 
-TEST_P(HandleReceipt, AGarbledLineIsNeverExecuted) {
-  ASSERT_NO_FATAL_FAILURE(Start({"--garble"}));
-  EXPECT_EQ(zdf_verdict(printer_), ZDF_E_MALFORMED_REPLY);
-  EXPECT_NE(std::string(zdf_error_message(printer_)).find("0x3F is not a status byte"), std::string::npos)
-      << zdf_error_message(printer_);
-  zdf_datetime now{};
-  EXPECT_EQ(zdf_get_clock(printer_, &now), ZDF_E_MALFORMED_REPLY);
-  OneItemReceipt r;
-  zdf_receipt_result result{};
-  EXPECT_EQ(zdf_print_receipt(printer_, &r.receipt, &result), ZDF_E_MALFORMED_REPLY);
-  EXPECT_EQ(result.outcome, ZDF_RECEIPT_INTERRUPTED);
-  EXPECT_EQ(result.step, ZDF_STEP_HEADER);
+// A line that garbles every reply carries no printer the handle face can
+// trust: it does not open, and the message shows what came back.
+TEST_P(HandleReceipt, AGarbledLineIsNoPrinter) {
+  std::vector<std::string> options{"--garble"};
+  if (GetParam() == Link::kPty) {
+    options.push_back("--pty");
+  } else {
+    options.insert(options.end(), {"--tcp", "0"});
+  }
+  DfsimProcess sim(options);
+  zdf_printer* printer = nullptr;
+  int result = GetParam() == Link::kPty
+                   ? zdf_open_serial(sim.PtyPath().c_str(), 500, 0, &printer)
+                   : zdf_open_tcp("127.0.0.1", static_cast<unsigned>(sim.TcpPort()), 500, 0, &printer);
+  EXPECT_EQ(result, ZDF_E_NO_REPLY);
+  EXPECT_EQ(printer, nullptr);
+  const std::string message = zdf_error_message(nullptr);
+  EXPECT_EQ(message.rfind("no printer answered at ", 0), 0u) << message;
+  EXPECT_NE(message.find("the answer: \\eP???"), std::string::npos) << message;
 }
 
 TEST_P(HandleReceipt, BadCheckSumsAreMalformed) {

@@ -7,6 +7,7 @@
 #include <netinet/in.h>
 #include <signal.h>
 #include <sys/file.h>
+#include <sys/inotify.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
@@ -17,6 +18,7 @@
 #include <string>
 #include <thread>
 
+#include "support/handle_on_pty.h"
 #include "support/pty_printer.h"
 #include "support/tcp_peer.h"
 #include "zdf.h"
@@ -148,12 +150,72 @@ TEST(HandleOpenErrors, ASilentPrinter) {
   // Nothing was left open: the device can be had again at once.  (The first
   // query is forgotten, so that only the second one is answered.)
   peer.ClearReceived();
-  peer.Answer("\x1BP0#s\x1B\\", "\x1BP0#X\x1B\\");
+  peer.Answer(zdf_test::kStatusQueryFrame, zdf_test::kStatusReply);
   ASSERT_EQ(zdf_open_serial(peer.SlavePath().c_str(), 300, 0, &printer), ZDF_OK) << zdf_error_message(nullptr);
   EXPECT_STREQ(zdf_error_message(nullptr), "");
   EXPECT_STREQ(zdf_error_message(printer), "");
   EXPECT_EQ(std::string(zdf_printer_name(printer)), peer.SlavePath());
   zdf_close(printer);
+}
+
+// A line that answers the status query with something else is no printer:
+// an echo of the query, a status without its fields, a reply with no frame.
+TEST(HandleOpenErrors, ALineThatAnswersNoFiscalStatus) {
+  const struct {
+    std::string answer;
+    std::string shown;
+  } cases[] = {
+      {zdf_test::kStatusQueryFrame, "expected \"0#X\"; the answer: \\eP0#s\\e\\\\"},
+      {"\x1BP0#X\x1B\\", "expected the status field 1 as digits; the answer: \\eP0#X\\e\\\\"},
+      {"ok\x1B\\", "the reply does not begin with ESC 'P'; the answer: ok\\e\\\\"},
+  };
+  for (const auto& c : cases) {
+    zdf_test::PtyPrinter peer;
+    peer.Answer(zdf_test::kStatusQueryFrame, c.answer);
+    zdf_printer* printer = nullptr;
+    int result = zdf_open_serial(peer.SlavePath().c_str(), 300, 0, &printer);
+    ExpectOpenFails(result, printer, {ZDF_E_NO_REPLY, "no printer answered at " + peer.SlavePath() + ": ", true});
+    std::string message = zdf_error_message(nullptr);
+    EXPECT_NE(message.find(c.shown), std::string::npos) << message;
+  }
+}
+
+// A port whose configured TCP port is refused is named as the file gives
+// it; and the file is opened once for all the keys of the port.
+TEST(HandleOpenErrors, ATcpPortTheIniFileGivesOutOfRange) {
+  const std::string dir = TempDir();
+  const std::string ini = dir + "/ZORBIKDF.INI";
+  const struct {
+    const char* port;
+    const char* message;
+  } cases[] = {
+      {"RemComTCPPort=80\n", "COM3: RemComTCPPort=80 in ZORBIKDF.INI is no TCP port from 1024 to 65535"},
+      {"RemComTCPPort = 70000x\n", "COM3: RemComTCPPort=70000x in ZORBIKDF.INI is no TCP port from 1024 to 65535"},
+      {"RemComTCPPort=ż\xB3\n", "COM3: RemComTCPPort=ż\\xB3 in ZORBIKDF.INI is no TCP port from 1024 to 65535"},
+      {"", "COM3: ZORBIKDF.INI gives no RemComTCPPort (a TCP port from 1024 to 65535)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.port);
+    std::ofstream(ini) << "[COMMON]\nTraceFile=\n[COM3]\nRemote=1\nRemComHost=127.0.0.1\n" << c.port;
+    const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(watch, 0);
+    ASSERT_GE(inotify_add_watch(watch, ini.c_str(), IN_OPEN), 0);
+    ASSERT_EQ(setenv("ZORBIKDF_INI", ini.c_str(), 1), 0);
+    zdf_printer* printer = nullptr;
+    ExpectOpenFails(zdf_open_ini(3, &printer), printer, {ZDF_E_OPEN, c.message, false});
+    unsetenv("ZORBIKDF_INI");
+    int opens = 0;
+    alignas(inotify_event) char events[4096];
+    for (ssize_t n = read(watch, events, sizeof events); n > 0; n = read(watch, events, sizeof events)) {
+      for (char* at = events; at < events + n; at += sizeof(inotify_event) + reinterpret_cast<inotify_event*>(at)->len) {
+        opens += (reinterpret_cast<inotify_event*>(at)->mask & IN_OPEN) != 0;
+      }
+    }
+    close(watch);
+    EXPECT_EQ(opens, 1);
+  }
+  unlink(ini.c_str());
+  rmdir(dir.c_str());
 }
 
 TEST(HandleOpenErrors, ASilentServer) {

@@ -24,6 +24,7 @@ const std::string kItem1 = Framed("1$lCHLEB\r2\rA/3.50/7/");
 const std::string kItem2 = Framed("2$lMLEKO\r1\rB/2.29/2.29/");
 const std::string kClosing = Framed("1;1$eKASA\r10/9.29/");
 const std::string kCancel = Framed("0$e");
+const std::string kStatusQuery = zdf_test::kStatusQueryFrame;
 
 struct TwoItems {
   zdf_item items[2] = {{"CHLEB", "2", 'A', 350, 700, 0}, {"MLEKO", "1", 'B', 229, 229, 0}};
@@ -63,6 +64,9 @@ class ReceiptSteps : public ::testing::Test {
   void Executed(int count) {
     for (int i = 0; i < count; ++i) printer.peer.Answer(kEnq, "\x64");
   }
+  // The fiscal status after the closing: no receipt open, one more on the
+  // counter than at the open.
+  void Confirmed() { printer.peer.Answer(kStatusQuery, zdf_test::StatusReply(0, 1)); }
   HandleOnPty printer;
   TwoItems r;
   Recorder recorder;
@@ -71,12 +75,13 @@ class ReceiptSteps : public ::testing::Test {
 
 TEST_F(ReceiptSteps, PrintedWithAVerdictAfterEveryCommand) {
   Executed(4);
+  Confirmed();
   zdf_receipt_observer observer = recorder.Observer();
   ASSERT_EQ(zdf_print_receipt_observed(printer.handle, &r.receipt, &observer, &result), ZDF_OK)
       << zdf_error_message(printer.handle);
   EXPECT_EQ(result.outcome, ZDF_RECEIPT_PRINTED);
   std::string wire = printer.Settled();
-  EXPECT_EQ(wire, kHeader + kEnq + kItem1 + kEnq + kItem2 + kEnq + kClosing + kEnq) << Shown(wire);
+  EXPECT_EQ(wire, kHeader + kEnq + kItem1 + kEnq + kItem2 + kEnq + kClosing + kEnq + kStatusQuery) << Shown(wire);
   EXPECT_EQ(recorder.events, (std::vector<std::string>{"before 1/0", "after 1/0 0 0", "before 2/0", "after 2/0 0 0",
                                                        "before 2/1", "after 2/1 0 0", "before 3/0", "after 3/0 0 0"}));
 }
@@ -152,12 +157,13 @@ TEST_F(ReceiptSteps, TheTraceSeesEveryByteBothWays) {
   Trace trace;
   ASSERT_EQ(zdf_set_trace(printer.handle, &Trace::Record, &trace), ZDF_OK);
   Executed(4);
+  Confirmed();
   const auto now =
       std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::system_clock::now().time_since_epoch())
           .count();
   ASSERT_EQ(zdf_print_receipt(printer.handle, &r.receipt, &result), ZDF_OK) << zdf_error_message(printer.handle);
   EXPECT_EQ(trace.written, printer.Settled()) << Shown(trace.written);
-  EXPECT_EQ(trace.read, "\x64\x64\x64\x64");
+  EXPECT_EQ(trace.read, "\x64\x64\x64\x64" + zdf_test::StatusReply(0, 1));
   ASSERT_FALSE(trace.times.empty());
   EXPECT_GE(trace.times.front(), now - 1000000);
   EXPECT_LE(trace.times.back(), now + 60000000);

@@ -122,6 +122,10 @@ TEST(StrictReply, Clock) {
   EXPECT_EQ(clock.minute, 20);
   ASSERT_TRUE(Parse(Reply("1#C4;7;5;9;0;", true), CheckSum::kStandard, read).ok);
   EXPECT_EQ(clock.year, 4);
+  // Leap days: 2000 (year 0) and 2028 are leap years.
+  for (const char* leap : {"1#C0;2;29;9;0;", "1#C28;2;29;9;0;"}) {
+    EXPECT_TRUE(Parse(Reply(leap, true), CheckSum::kStandard, read).ok) << leap;
+  }
   struct Case {
     const char* body;
     const char* problem;
@@ -132,7 +136,10 @@ TEST(StrictReply, Clock) {
                {"1#C26;12;2x;10;20;", "expected ';' after the day"},
                {"1#C26;12;22;10;20;7", "unexpected bytes after the minute"},
                {"1#C126;12;22;10;20;", "the year has more than 2 digits"},
-               {"1#C-1;12;22;10;20;", "expected the year as digits"}};
+               {"1#C-1;12;22;10;20;", "expected the year as digits"},
+               {"1#C26;2;31;10;20;", "the clock's date 26-02-31 is no day of the calendar"},
+               {"1#C27;2;29;10;20;", "the clock's date 27-02-29 is no day of the calendar"},
+               {"1#C26;4;31;10;20;", "26-04-31 is no day"}};
   for (const Case& c : cases) {
     Outcome o = Parse(Reply(c.body, true), CheckSum::kStandard, read);
     EXPECT_FALSE(o.ok) << c.body;
@@ -178,12 +185,15 @@ TEST(StrictReply, FiscalStatus) {
   EXPECT_EQ(s.cash, 1124);
   EXPECT_EQ(std::string(s.finalText.text, s.finalText.length), "ZDF00000001");
 
-  ASSERT_TRUE(Parse(Reply("0#X1;0;21;0;3;26;1;2;0/-1.5/7/0/7.25/-3.00/ZDF0000001\r", false), CheckSum::kNone, read).ok);
+  ASSERT_TRUE(Parse(Reply("0#X1;0;21;0;3;26;1;2;0/1.5/7/7.25/7.25/-3.00/ZDF0000001\r", false), CheckSum::kNone, read).ok);
   EXPECT_EQ(s.rateCount, 1u);
-  EXPECT_EQ(s.rates[0], -150);
+  EXPECT_EQ(s.rates[0], 150);
   EXPECT_EQ(s.counter, 7);
   EXPECT_EQ(s.totals[1], 725);
   EXPECT_EQ(s.cash, -300);
+  // 100.00 marks a letter not in use.
+  ASSERT_TRUE(Parse(Reply("0#X0;0;0;0;0;26;1;2;0/100.00/7/0.00/0.00/0.00/ZDF0000001\r", false), CheckSum::kNone, read).ok);
+  EXPECT_EQ(s.rates[0], 10000);
 
   struct Case {
     const char* body;
@@ -199,6 +209,12 @@ TEST(StrictReply, FiscalStatus) {
       {"0#X0;0;0;1;0;26;12;22;256/23.00/1/0.00/0.00/0.00/ZDF00000001\r", "status field 9 256 is out of range"},
       {"0#X0;0;0;1;0;26;12;22;0/23.00/1a/0.00/0.00/0.00/ZDF00000001\r", "expected '/' after the receipt counter"},
       {"0#X0;0;0;1;0;26;12;22;0 /23.00/1/0.00/0.00/0.00/ZDF00000001\r", "expected '/' after the status fields"},
+      {"0#X0;0;0;1;0;26;12;22;0/-1.5/1/0.00/0.00/0.00/ZDF00000001\r",
+       "byte 26: the rate -1.50% is out of range 0.00 to 100.00"},
+      {"0#X0;0;0;1;0;26;12;22;0/23.00/100.01/1/0.00/0.00/0.00/0.00/ZDF00000001\r",
+       "the rate 100.01% is out of range"},
+      {"0#X0;0;0;1;0;26;12;22;0/23.00/8.00/1/1.00/2.00/3.01/0.00/ZDF00000001\r",
+       "the totals add up to 3.00, but their sum reads 3.01"},
   };
   for (const Case& c : cases) {
     Outcome bad = Parse(Reply(c.body, false), CheckSum::kNone, read);

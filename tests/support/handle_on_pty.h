@@ -16,8 +16,13 @@ namespace zdf_test {
 // The "0#s" query as the library writes it, and a reply the strict reading
 // takes: four rates, no receipt yet.
 inline const std::string kStatusQueryFrame = "\x1BP0#s\x1B\\";
-inline const std::string kStatusReply =
-    "\x1BP0#X0;0;0;0;0;26;12;22;0/23.00/8.00/5.00/0.00/0/0.00/0.00/0.00/0.00/0.00/0.00/ZDF00000001\r\x1B\\";
+// A status reply with the first number (a receipt open when not 0) and the
+// receipt counter given.
+inline std::string StatusReply(int receiptOpen, long counter) {
+  return "\x1BP0#X" + std::to_string(receiptOpen) + ";0;0;0;0;26;12;22;0/23.00/8.00/5.00/0.00/" +
+         std::to_string(counter) + "/0.00/0.00/0.00/0.00/0.00/0.00/ZDF00000001\r\x1B\\";
+}
+inline const std::string kStatusReply = StatusReply(0, 0);
 
 class HandleOnPty {
  public:

@@ -15,6 +15,7 @@ from typing import Dict, Optional, Set
 import pytest
 
 from conftest import SOURCE, run_python
+import zorbikdf
 from zorbikdf import _journal_native, _native
 
 HEADER = SOURCE / "include" / "zdf.h"
@@ -247,3 +248,24 @@ def test_the_structures_are_laid_out_as_the_compiler_does(build_directory, tmp_p
         for field, *_ in structure._fields_:
             actual[f"{c_name}.{field}"] = str(getattr(structure, field).offset)
     assert actual == expected
+
+
+def header_constants(header: Path, prefix: str) -> Dict[str, int]:
+    """Each enumeration constant of the header whose name begins with prefix, and its value."""
+    text = re.sub(r"/\*.*?\*/", "", header.read_text(), flags=re.S)
+    return {name[len(prefix):]: int(value) for name, value in re.findall(rf"\b({prefix}\w+)\s*=\s*(-?\d+)", text)}
+
+
+@pytest.mark.parametrize("prefix, enumeration", [("ZDF_E_", zorbikdf.Result), ("ZDF_RECEIPT_", zorbikdf.Outcome),
+                                                 ("ZDF_STEP_", zorbikdf.Step)])
+def test_every_constant_of_the_header_has_its_value_in_the_package(prefix, enumeration):
+    constants = header_constants(HEADER, prefix)
+    assert constants
+    assert {member.name: member.value for member in enumeration if member.name != "OK"} == constants
+
+
+def test_a_closing_not_taken_is_an_error_of_its_own():
+    error = zorbikdf.errors.error_for(zorbikdf.Result.NOT_TAKEN, "not taken")
+    assert isinstance(error, zorbikdf.NotTakenError)
+    assert not isinstance(error, zorbikdf.UnknownOutcomeError)
+    assert error.code == zorbikdf.Result.NOT_TAKEN

@@ -96,12 +96,14 @@ def test_a_refused_command_raises_when_verdicts_are_on(start_dfsim, printer_on):
 
 def bytes_of_one_receipt(start_dfsim, printer_on, link) -> int:
     """How many bytes the till sends from its connection to the verdict
-    enquiry after the closing, the last byte of a receipt."""
+    enquiry after the closing (the fiscal status query that confirms the
+    closing follows it, the last bytes of a receipt)."""
     dfsim = start_dfsim(link=link)
     printer_on(dfsim).print_receipt(bread_receipt())
     received = dfsim.received()
-    assert received.endswith(b"\x05")
-    return len(received)
+    confirmation = b"\x05\x1bP0#s\x1b\\"
+    assert received.endswith(confirmation)
+    return len(received) - len(confirmation) + 1
 
 
 def test_a_closing_without_its_verdict_is_an_unknown_outcome_never_sent_again(start_dfsim, printer_on, link):

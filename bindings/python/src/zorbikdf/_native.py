@@ -200,6 +200,7 @@ PROTOTYPES: Dict[str, Tuple[Optional[type], List[type]]] = {
     "zdf_error_message": (c_char_p, [handle]),
     "zdf_printer_error": (c_int, [handle]),
     "zdf_describe": (c_char_p, [c_int]),
+    "zdf_check_text": (c_int, [c_char_p, c_char_p, c_size_t, c_int, c_int, POINTER(c_size_t)]),
     "zdf_set_codepage": (c_int, [handle, c_int]),
     "zdf_set_verdicts": (c_int, [handle, c_int]),
     "zdf_set_call_deadline": (c_int, [handle, c_uint]),

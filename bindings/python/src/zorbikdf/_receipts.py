@@ -53,6 +53,9 @@ class ReceiptMethods(PrinterBase):
         - :class:`LinkError` or :class:`MalformedReplyError` when the link
           failed before the closing was written (NOT_STARTED or INTERRUPTED):
           no receipt was printed;
+        - :class:`NotTakenError` when the closing's verdict said executed but
+          the fiscal status after it showed it was not taken (NOT_TAKEN):
+          nothing was printed, and it may be printed again;
         - :class:`UnknownOutcomeError` when the closing was written but its
           verdict could not be read (UNKNOWN): the receipt may have been
           printed.  Check the printer before printing it again; it is never

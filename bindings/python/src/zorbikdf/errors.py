@@ -44,6 +44,7 @@ class Result(enum.IntEnum):
     JOURNAL = -22
     NO_SUCH_KEY = -23
     UNRECORDED = -24
+    NOT_TAKEN = -25
 
 
 class Error(Exception):
@@ -135,6 +136,14 @@ class UnknownOutcomeError(Error):
     """
 
 
+class NotTakenError(Error):
+    """The printer answered that it executed the receipt's closing, but its
+    fiscal status read right after shows it did not take it (the receipt was
+    still open, or its counter did not move): nothing was printed, and the
+    receipt may be printed again.  An open receipt was cancelled unless the
+    result's step is CANCEL."""
+
+
 class InDoubtError(UnknownOutcomeError):
     """The receipt under ``key`` may have been printed: its closing went out
     and the verdict was lost, now or on an earlier call (perhaps by a process
@@ -205,6 +214,7 @@ _PLAIN: Dict["Result | int", Type[Error]] = {
     Result.MALFORMED_REPLY: MalformedReplyError,
     Result.UNSUPPORTED: UnsupportedError,
     Result.JOURNAL: JournalError,
+    Result.NOT_TAKEN: NotTakenError,
     **{code: LinkError for code in _LINK_CODES},
 }
 

@@ -112,7 +112,8 @@ class Outcome(enum.IntEnum):
     PRINTED = 0
     """The printer accepted every command: the receipt is printed."""
     REFUSED = 1
-    """A step was refused; the open receipt was cancelled."""
+    """A step was refused; the open receipt was cancelled (step CANCEL: the
+    cancel failed or was stopped, the receipt is left open)."""
     NOT_STARTED = 2
     """Nothing reached the printer."""
     UNKNOWN = 3
@@ -120,7 +121,13 @@ class Outcome(enum.IntEnum):
     printer before printing again."""
     INTERRUPTED = 4
     """The link failed after the header and before the closing: no receipt
-    was printed; the open receipt was cancelled when the link allowed."""
+    was printed; the open receipt was cancelled when the link allowed (step
+    CANCEL when it was not)."""
+    NOT_TAKEN = 5
+    """The closing's verdict said executed, but the fiscal status after it
+    showed the printer did not take it: nothing was printed and the receipt
+    may be printed again; an open receipt was cancelled (step CANCEL: it was
+    left open)."""
 
 
 class Step(enum.IntEnum):
