@@ -64,6 +64,18 @@ foreach(tool dfsim dfcli)
   endif()
 endforeach()
 
+# CMake package: find_package(zorbikdf) gives zorbikdf::zorbikdf, and
+# zorbikdf::zorbikdf_journal where the journal is built; on Windows
+# zorbikdf::zorbikdf is ZORBIKDF.dll and the handle face zorbikdf::zdf.
+set(ZDF_CMAKE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/zorbikdf)
+install(EXPORT zorbikdfTargets NAMESPACE zorbikdf:: DESTINATION ${ZDF_CMAKE_DIR} COMPONENT development)
+configure_package_config_file(${PROJECT_SOURCE_DIR}/cmake/zorbikdfConfig.cmake.in
+  ${PROJECT_BINARY_DIR}/zorbikdfConfig.cmake INSTALL_DESTINATION ${ZDF_CMAKE_DIR})
+write_basic_package_version_file(${PROJECT_BINARY_DIR}/zorbikdfConfigVersion.cmake
+  VERSION ${PROJECT_VERSION} COMPATIBILITY SameMajorVersion)
+install(FILES ${PROJECT_BINARY_DIR}/zorbikdfConfig.cmake ${PROJECT_BINARY_DIR}/zorbikdfConfigVersion.cmake
+  DESTINATION ${ZDF_CMAKE_DIR} COMPONENT development)
+
 if(WIN32)
   include(${PROJECT_SOURCE_DIR}/cmake/install_windows.cmake)
   return()
@@ -94,17 +106,6 @@ foreach(pc IN LISTS ZDF_PC_NAMES)
   " COMPONENT development)
   install(FILES ${pc_file} DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig COMPONENT development)
 endforeach()
-
-# CMake package: find_package(zorbikdf) gives zorbikdf::zorbikdf, and
-# zorbikdf::zorbikdf_journal where the journal is built.
-set(ZDF_CMAKE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/zorbikdf)
-install(EXPORT zorbikdfTargets NAMESPACE zorbikdf:: DESTINATION ${ZDF_CMAKE_DIR} COMPONENT development)
-configure_package_config_file(${PROJECT_SOURCE_DIR}/cmake/zorbikdfConfig.cmake.in
-  ${PROJECT_BINARY_DIR}/zorbikdfConfig.cmake INSTALL_DESTINATION ${ZDF_CMAKE_DIR})
-write_basic_package_version_file(${PROJECT_BINARY_DIR}/zorbikdfConfigVersion.cmake
-  VERSION ${PROJECT_VERSION} COMPATIBILITY SameMajorVersion)
-install(FILES ${PROJECT_BINARY_DIR}/zorbikdfConfig.cmake ${PROJECT_BINARY_DIR}/zorbikdfConfigVersion.cmake
-  DESTINATION ${ZDF_CMAKE_DIR} COMPONENT development)
 
 include(${PROJECT_SOURCE_DIR}/cmake/man_pages.cmake)
 

@@ -22,6 +22,9 @@ if(TARGET zorbikdf_journal)
   install(FILES ${PROJECT_BINARY_DIR}/zdf_journal.lib DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT development)
 endif()
 
+# C#'s declarations of zdf.dll.
+install(FILES ${PROJECT_SOURCE_DIR}/bindings/csharp/ZdfNative.cs DESTINATION bindings COMPONENT development)
+
 configure_file(${PROJECT_SOURCE_DIR}/cmake/windows_zip_README.txt.in ${PROJECT_BINARY_DIR}/README.txt @ONLY
   NEWLINE_STYLE CRLF)
 configure_file(${PROJECT_SOURCE_DIR}/LICENSE ${PROJECT_BINARY_DIR}/LICENSE.txt @ONLY NEWLINE_STYLE CRLF)

@@ -74,7 +74,7 @@ check "--trace: the native tool's frames" same trace-native.err trace-exe.err
 # A JSON receipt, from a Windows path.
 run receipt exe --tcp "$tcp" receipt "$(winpath "$examples/receipt.json")"
 check "receipt: exit 0" [ "$(status_of receipt)" = 0 ]
-check "receipt: the totals" grep -qx 'printed, total 20.24, paid 50.00, change 29.76' "$work/receipt.out"
+check "receipt: the totals" grep -q ': printed, total 20.24, paid 50.00, change 29.76$' "$work/receipt.out"
 check "receipt: on the paper" [ "$(sums)" = 1 ]
 
 # Refused by the printer (dfsim has no rate E): 1.
