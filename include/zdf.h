@@ -511,6 +511,7 @@ ZDF_API int zdf_raw(zdf_printer* printer, const char* payload, unsigned char* re
 #define ZDF_WIDTH_CARD_EXPIRY_MONTH 2
 #define ZDF_WIDTH_CARD_EXPIRY_YEAR 2
 #define ZDF_WIDTH_CARD_AUTHORISATION 9
+#define ZDF_WIDTH_CARD_AMOUNT 12       /* zdf_card_slip.amount, as text */
 #define ZDF_WIDTH_SHIFT 8
 #define ZDF_WIDTH_CASHIER 32           /* the cashier of the shift reports and of login/logout */
 #define ZDF_WIDTH_CASHIER_CODE 8

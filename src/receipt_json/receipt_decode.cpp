@@ -224,8 +224,7 @@ zdf::CardSlip ReadCard(const json& value, const std::string& pointer, zdf_amount
   out.expiry_month = card.Text("expiry_month", ZDF_WIDTH_CARD_EXPIRY_MONTH);
   out.expiry_year = card.Text("expiry_year", ZDF_WIDTH_CARD_EXPIRY_YEAR);
   out.authorisation = card.Text("authorisation", ZDF_WIDTH_CARD_AUTHORISATION);
-  // Whole card amounts: the slip's amount field is the width of the total's.
-  out.amount = card.Amount("amount", ZDF_WIDTH_CLOSING_TOTAL).value_or(total);
+  out.amount = card.Amount("amount", ZDF_WIDTH_CARD_AMOUNT).value_or(total);
   return out;
 }
 

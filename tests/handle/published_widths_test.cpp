@@ -50,6 +50,7 @@ TEST(PublishedWidths, AreTheCommandsOwn) {
       {"ZDF_WIDTH_CARD_EXPIRY_MONTH", ZDF_WIDTH_CARD_EXPIRY_MONTH, field::kCardTexts[7]},
       {"ZDF_WIDTH_CARD_EXPIRY_YEAR", ZDF_WIDTH_CARD_EXPIRY_YEAR, field::kCardTexts[8]},
       {"ZDF_WIDTH_CARD_AUTHORISATION", ZDF_WIDTH_CARD_AUTHORISATION, field::kCardTexts[9]},
+      {"ZDF_WIDTH_CARD_AMOUNT", ZDF_WIDTH_CARD_AMOUNT, field::kWholeAmount},
       {"ZDF_WIDTH_SHIFT", ZDF_WIDTH_SHIFT, field::kShift},
       {"ZDF_WIDTH_CASHIER", ZDF_WIDTH_CASHIER, field::kCashier},
       {"ZDF_WIDTH_CASHIER_CODE", ZDF_WIDTH_CASHIER_CODE, field::kCashierNumber},

@@ -20,15 +20,19 @@ rendered=$(man -l "$page" 2>/dev/null | col -b)
 [ -n "$rendered" ] || { echo "man renders nothing"; status=1; }
 
 # What the page must name, as it appears in the rendered text.
+names_expected=yes
 case $name in
   zorbikdf.3) names=$(grep -oE '\bDf[A-Za-z0-9]+\(' "$source/include/zorbikdf.h" | tr -d '(' | sort -u) ;;
   zdf.3) names=$(grep -oE '\bzdf_[a-z0-9_]+\(' "$source/include/zdf.h" | tr -d '(' | sort -u) ;;
   zdf_journal.3) names=$(grep -oE '\bzdf_[a-z0-9_]+\(' "$source/include/zdf_journal.h" | tr -d '(' | sort -u) ;;
-  ZORBIKDF.INI.5) names=$(grep -rohE 'Read[A-Za-z]*\([^,()]*, "[A-Za-z]+"' "$source/src" | grep -oE '"[A-Za-z]+"$' | tr -d '"' | sort -u) ;;
+  # The sections and keys are the capitalised literals of the link's settings readers.
+  ZORBIKDF.INI.5) names=$(grep -ohE '"[A-Z][A-Za-z]+"' "$source"/src/link/*settings*.cpp | tr -d '"' | sort -u) ;;
   dfsim.1) names=$(grep -oE 'option == "--[a-z-]+"' "$source/tools/dfsim/options.cpp" | grep -oE -- '--[a-z-]+' | sort -u) ;;
   dfcli.1) names=$(grep -ohE '"--[a-z-]+"' "$source"/tools/dfcli/*.cpp | tr -d '"' | sort -u) ;;
-  *) names="" ;;
+  *) names="" names_expected=no ;;
 esac
+# A page that must name what its subject has, and found nothing, would check nothing.
+[ "$names_expected" = no ] || [ -n "$names" ] || { echo "$name: found nothing it must document in $source"; status=1; }
 missing=""
 for n in $names; do
   grep -qF -- "$n" <<<"$rendered" || missing+=" $n"

@@ -77,6 +77,8 @@ CASES = {
                       ArgumentError, "Receipt.items[0].name: 41 characters, at most 40"),
     "letter outside the code page": (lambda p: p.print_receipt(receipt_with(item=bread(name="CHLEB 中"))),
                                      ArgumentError, "Receipt.items[0].name: the character '中'"),
+    "quantity that is no number": (lambda p: p.print_receipt(receipt_with(item=bread(quantity="dwa"))),
+                                   ArgumentError, 'Receipt.items[0].quantity: "dwa" is no quantity above 0'),
     "closing code too long on a receipt": (lambda p: p.print_receipt(receipt_with(cashier="K" * 29)),
                                            ArgumentError, "Receipt.cashier: 29 characters, at most 28"),
     "no items": (lambda p: p.print_receipt(receipt_with(items=[])), ArgumentError, "Receipt.items: 0"),

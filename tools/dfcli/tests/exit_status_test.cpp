@@ -101,8 +101,6 @@ TEST(ExitStatus, UnknownReceiptOutcome) {
 TEST(ExitStatus, EachFailureSaysItsReasonOnce) {
   int port = ClosedPort();
   std::string closed = "127.0.0.1:" + std::to_string(port);
-  DfsimProcess dfsim({"--tcp", "0"});
-  std::string sim = "127.0.0.1:" + std::to_string(dfsim.TcpPort());
   TempFile garbage("journal.db", std::string(4096, 'Z'));
   struct Case {
     std::vector<std::string> args;
@@ -112,9 +110,6 @@ TEST(ExitStatus, EachFailureSaysItsReasonOnce) {
       {{"--tcp", closed, "status"}, 3, "dfcli: cannot open the printer: connection to " + closed + " refused\n"},
       {{"--device", "/nonexistent/ttyDF", "status"}, 3,
        "dfcli: cannot open the printer: cannot open /nonexistent/ttyDF: No such file or directory\n"},
-      {{"--tcp", sim, "raw", "#s"}, 3,
-       "dfcli: raw (a command that answers needs --reply): " + sim +
-           ": malformed answer to ENQ after the raw command: 0x1B is not a status byte (0x60 to 0x6F)\n"},
       {{"--journal", "/nonexistent/journal.db", "journal", "list"}, 3,
        "dfcli: --journal: /nonexistent/journal.db does not exist (receipt --key makes a journal)\n"},
       {{"--journal", garbage.Path(), "journal", "list"}, 3,

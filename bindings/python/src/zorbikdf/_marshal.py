@@ -15,12 +15,18 @@ from .receipt import CardSlip, Closing, ExtendedEnd, Item, Receipt
 from .reports import ShiftReport
 
 
-def item_gross(library: ctypes.CDLL, quantity: bytes, price: int, name: str) -> int:
-    """quantity x price in grosze as the printer computes it."""
+def item_gross(library: ctypes.CDLL, quantity: bytes, price: int, item: str = "") -> int:
+    """quantity x price in grosze as the printer computes it; ``item`` names
+    the item whose quantity and price they are ("Receipt.items[0]"), so that
+    a message names its attribute."""
     gross = _native.amount()
     if library.zdf_item_gross(quantity, price, ctypes.byref(gross)) != 0:
         reason = (library.zdf_error_message(None) or b"").decode("utf-8", "replace")
-        raise ArgumentError(f"{name}: {reason or 'quantity x price cannot be computed'}")
+        reason = reason or "quantity x price cannot be computed"
+        if not item:
+            raise ArgumentError(reason)
+        # The library names its own argument; the caller's is the item's attribute.
+        raise ArgumentError(f"{item}.{reason}" if reason.startswith("quantity: ") else f"{item}: {reason}")
     return gross.value
 
 

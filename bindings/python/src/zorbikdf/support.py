@@ -41,7 +41,7 @@ def item_gross(quantity: Quantity, price: Amount) -> Amount:
     """quantity x price rounded to the grosz as the printer computes it (half
     a grosz away from zero), in the kind of amount ``price`` is."""
     grosze = _item_gross(_library.library(), _convert.quantity(quantity, "quantity"),
-                         _convert.grosze(price, "price"), "item")
+                         _convert.grosze(price, "price"))
     return _convert.like(price, grosze)
 
 
