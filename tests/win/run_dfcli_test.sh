@@ -6,7 +6,8 @@
 # the frame trace but for its clock times); a JSON receipt prints; a refusal,
 # bad input and a dead link end with their exit statuses, bad input sending
 # nothing; --port with --ini finds the printer through ZORBIKDF_INI; a
-# journal dfcli.exe kept prints a key once and is read by the native dfcli.
+# journal dfcli.exe kept prints a key once and is read by the native dfcli;
+# a COM port is named as on Windows.
 set -u
 dfsim=$1 dfcli=$2 exe=$3 examples=$4
 work=$(mktemp -d)
@@ -110,6 +111,20 @@ done
 check "--journal: printed once" [ "$(sums)" = 1 ]
 run show native --journal "$journal" journal show order-17
 check "--journal: the native tool reads it" grep -q 'printed' "$work/show.out"
+
+# A COM port by name: wine maps COM5 to dfsim's pseudo-terminal.
+kill "$sim_pid" 2>/dev/null; wait "$sim_pid" 2>/dev/null
+rm -f "$work/sim.out"
+"$dfsim" --pty >"$work/sim.out" &
+sim_pid=$!
+for _ in $(seq 100); do grep -q '^ready$' "$work/sim.out" 2>/dev/null && break; sleep 0.05; done
+slave=$(awk '$1 == "pty" { print $2 }' "$work/sim.out")
+wine reg add 'HKLM\Software\Wine\Ports' /v COM5 /t REG_SZ /d "$slave" /f >/dev/null 2>&1
+mkdir -p "$WINEPREFIX/dosdevices"
+ln -sfn "$slave" "$WINEPREFIX/dosdevices/com5"
+run com exe --device COM5 status
+check "--device COM5: exit 0" [ "$(status_of com)" = 0 ]
+check "--device COM5: the printer's name" grep -q '^printer  *COM5$' "$work/com.out"
 
 echo "$((checks - failures)) passed, $failures failed"
 [ "$failures" -eq 0 ]
