@@ -45,6 +45,7 @@ from .errors import (
     UnknownOutcomeError,
     UnsupportedError,
 )
+from .client import Client, PendingError, ServiceError
 from .journal import Journal
 from .journal_entry import JournalEntry, JournalState, JournalStep
 from .printer import Codepage, Printer, Trace, TraceDirection
@@ -59,6 +60,7 @@ __all__ = [
     "ArgumentTypeError",
     "CardSlip",
     "Clock",
+    "Client",
     "Closing",
     "Codepage",
     "ENVIRONMENT_VARIABLE",
@@ -83,6 +85,7 @@ __all__ = [
     "NoSuchKeyError",
     "NotTakenError",
     "Outcome",
+    "PendingError",
     "Percent",
     "Printer",
     "Quantity",
@@ -90,6 +93,7 @@ __all__ = [
     "ReceiptResult",
     "RefusedError",
     "Result",
+    "ServiceError",
     "ShiftReport",
     "Step",
     "Trace",

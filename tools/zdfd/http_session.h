@@ -1,0 +1,22 @@
+// One client connection (see http_server.h).
+#ifndef ZDFD_HTTP_SESSION_H
+#define ZDFD_HTTP_SESSION_H
+
+#include <atomic>
+#include <boost/asio/ip/tcp.hpp>
+#include <cstddef>
+#include <memory>
+
+#include "service.h"
+
+namespace zdfd {
+
+// Serves the connection until the client closes it, a limit is passed or the
+// service stops; connections counts the open ones.
+void ServeConnection(boost::asio::ip::tcp::socket socket, Service& service,
+                     std::shared_ptr<std::atomic<std::size_t>> connections,
+                     std::atomic<unsigned long long>& nextRequest);
+
+}  // namespace zdfd
+
+#endif
