@@ -1,5 +1,7 @@
 #include "openapi.h"
 
+#include "openapi_pools.h"
+
 namespace zdfd {
 namespace {
 
@@ -86,7 +88,7 @@ const char kDocument[] = R"json({
         "required": ["key", "printer", "state", "journal_state", "created_ms", "updated_ms", "total"],
         "properties": {
           "key": {"type": "string"}, "printer": {"type": "string"},
-          "state": {"enum": ["printed", "refused", "not-started", "interrupted", "in-doubt", "not-printed"]},
+          "state": {"enum": ["printed", "refused", "not-started", "interrupted", "not-taken", "in-doubt", "not-printed"]},
           "journal_state": {"type": "string"}, "created_ms": {"type": "integer"}, "updated_ms": {"type": "integer"},
           "total": {"type": "string"}, "receipt": {}, "printer_error": {"type": "integer"},
           "printer_error_text": {"type": "string"}, "status_looked": {"type": "string"},
@@ -197,6 +199,7 @@ nlohmann::json WorkResponses() {
 
 nlohmann::json Build() {
   nlohmann::json document = nlohmann::json::parse(kDocument);
+  AddPoolsToOpenApi(&document);
   for (auto& [path, item] : document["paths"].items()) {
     if (item.contains("post") && item["post"]["responses"].empty()) item["post"]["responses"] = WorkResponses();
   }
