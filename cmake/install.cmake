@@ -1,21 +1,16 @@
-# What `cmake --install` puts where (GNUInstallDirs), in components that are
-# also the Debian packages of cmake/packaging.cmake:
+# What `cmake --install` puts where (GNUInstallDirs), in components that
+# debian/*.install split the same way into the Debian packages:
 #   runtime      the shared library with its soname link
 #   journal      the receipt journal's shared library with its soname link
 #                (where it is built: POSIX with SQLite)
-#   development  headers, the .so links, pkg-config and CMake package files, man 3
+#   development  headers, the .so links, pkg-config and CMake package files,
+#                man 3, the licence
 #   tools        dfsim, dfcli, man 1
 #   python       the Python package (POSIX only; bindings/python/install.cmake)
 # The Windows form installs the layout of its SDK zip instead: bin/ the DLLs,
 # lib/ the import libraries and .def files, include/ the headers.
 include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
-
-set(ZDF_DEB_RUNTIME libzorbikdf${ZDF_ABI_VERSION})
-set(ZDF_DEB_JOURNAL libzorbikdf-journal${ZDF_JOURNAL_ABI_VERSION})
-set(ZDF_DEB_DEVELOPMENT libzorbikdf-dev)
-set(ZDF_DEB_TOOLS zorbikdf-tools)
-set(ZDF_DEB_PYTHON python3-zorbikdf)
 
 # Libraries.  zdf is the handle face's DLL where it is a library of its own.
 set(ZDF_INSTALLED_LIBRARIES zorbikdf)
@@ -60,6 +55,13 @@ foreach(tool dfsim dfcli)
     install(TARGETS ${tool} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT tools)
   endif()
 endforeach()
+# The print service is a component of its own (tools/zdfd installs its pages).
+if(TARGET zdfd)
+  if(NOT WIN32 AND ZDF_LIBDIR_IS_SYSTEM EQUAL -1)
+    set_target_properties(zdfd PROPERTIES INSTALL_RPATH "$ORIGIN/${ZDF_BIN_TO_LIB}")
+  endif()
+  install(TARGETS zdfd RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT service)
+endif()
 
 if(WIN32)
   include(${PROJECT_SOURCE_DIR}/cmake/install_windows.cmake)
@@ -105,19 +107,8 @@ install(FILES ${PROJECT_BINARY_DIR}/zorbikdfConfig.cmake ${PROJECT_BINARY_DIR}/z
 
 include(${PROJECT_SOURCE_DIR}/cmake/man_pages.cmake)
 
-# The licence, where Debian looks for it in each package.
-set(ZDF_INSTALLED_COMPONENTS runtime development)
-if(TARGET zorbikdf_journal)
-  list(APPEND ZDF_INSTALLED_COMPONENTS journal)
-endif()
-if(ZDF_TOOLS)
-  list(APPEND ZDF_INSTALLED_COMPONENTS tools)
-endif()
 # The Python package over the handle face.
 include(${PROJECT_SOURCE_DIR}/bindings/python/install.cmake)
-list(APPEND ZDF_INSTALLED_COMPONENTS python)
-foreach(component IN LISTS ZDF_INSTALLED_COMPONENTS)
-  string(TOUPPER ${component} name)
-  install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/${ZDF_DEB_${name}}
-    RENAME copyright COMPONENT ${component})
-endforeach()
+# The licence goes with every copy; the Debian packages carry it as their
+# copyright file instead (debian/copyright).
+install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT development)

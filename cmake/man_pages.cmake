@@ -23,6 +23,8 @@ if(NOT TARGET zorbikdf_journal)
 endif()
 install(FILES ${ZDF_MAN3} DESTINATION ${CMAKE_INSTALL_MANDIR}/man3 COMPONENT development)
 file(GLOB ZDF_MAN5 CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/man/*.5)
+# The service's pages go with the service (tools/zdfd).
+list(FILTER ZDF_MAN5 EXCLUDE REGEX "/zdfd\\.toml\\.5$")
 install(FILES ${ZDF_MAN5} DESTINATION ${CMAKE_INSTALL_MANDIR}/man5 COMPONENT development)
 # The links serve man(1); the Windows SDK keeps the pages alone.
 if(NOT WIN32)

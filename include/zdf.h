@@ -99,10 +99,19 @@ ZDF_API const char* zdf_version(void);
 /* ---- Opening and closing ---- */
 /* A time-out of 0 means the library's default: 5000 ms for TCP, and for a
  * serial line the legacy face's defaults.  read_timeout_ms bounds the wait for
- * each reply byte, write_timeout_ms a write (and a TCP connect).
+ * each reply byte, write_timeout_ms a write (and a TCP connect).  A TCP link
+ * refuses time-outs above 2147483647 ms; a serial line takes any (its read
+ * time-out, constant plus multiplier, stops at 4294967295 ms).
  *
  * Opening runs the legacy connection sequence (cancel byte, a cancel of any
- * open receipt, a status query); it succeeds only when the printer answered.
+ * open receipt, a status query); it succeeds only when the printer answered
+ * with a fiscal status read as strictly as every reply: an echo of what was
+ * sent, or anything else, is ZDF_E_NO_REPLY "no printer answered at ...",
+ * the message showing what came back.  Before the query it drops what the
+ * line still carries (an earlier process's reply) until the line has been
+ * quiet for 50 ms, at most for the deadline; the status reply is then read
+ * within the default deadline, four read time-outs.  An open so takes at
+ * most the connect (the write time-out), its writes, and two deadlines.
  * On success *out receives the handle; on failure *out is NULL, nothing is
  * left open, and zdf_error_message(NULL) gives the calling thread's message. */
 
@@ -142,7 +151,13 @@ ZDF_API int zdf_set_codepage(zdf_printer* printer, zdf_codepage codepage);
  * default. */
 ZDF_API int zdf_set_verdicts(zdf_printer* printer, int on);
 /* The longest a query may take to read its whole reply, in ms (0: four read
- * time-outs).  A reply that drips without end fails with ZDF_E_NO_REPLY. */
+ * time-outs).  A reply that drips without end fails with ZDF_E_NO_REPLY.
+ * Every wait for a byte of the reply is the smaller of the read time-out and
+ * what is left of the deadline, the first byte's too, so the reply never
+ * takes longer than either allows.  Four read time-outs that would pass
+ * 4294967294 ms are that, as is any longer deadline given (never a shorter
+ * one by wrapping).  A single status byte (ENQ, DLE) waits one read
+ * time-out. */
 ZDF_API int zdf_set_call_deadline(zdf_printer* printer, unsigned deadline_ms);
 
 /* The frame trace: called for every block written and every block of reply

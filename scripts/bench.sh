@@ -13,6 +13,9 @@ jobs=$(nproc)
 echo "== building (release)"
 cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DZDF_BENCH=ON >/dev/null
 cmake --build build/release -j"$jobs" --target zdf_bench zdf_journal_bench >/dev/null
+if [ -f build/release/tools/zdfd/Makefile ]; then
+  cmake --build build/release -j"$jobs" --target zdfd zorbikdf zorbikdf_journal >/dev/null
+fi
 
 bench_pid=""
 cleanup() {
@@ -35,4 +38,8 @@ wait "$bench_pid" || status=$?
 bench_pid=""
 echo "== the journaled receipt against the plain one"
 build/release/bin/zdf_journal_bench || status=$?
+if [ -x build/release/bin/zdfd ]; then
+  echo "== the print service against the direct library"
+  /usr/bin/python3 bench/zdfd_bench.py build/release || status=$?
+fi
 exit $status

@@ -5,7 +5,8 @@
 #   zdf_ctest_suite NAME DIR [CTEST-ARG...]
 #                               runs ctest in DIR and ends with the suite's
 #                               closing line "NAME: N passed, N failed"
-#                               (skipped tests on a line of their own);
+#                               (before it, "NAME: N skipped: REASON" for
+#                               each reason tests gave for skipping);
 #                               fails when ctest ran no test or broke
 set -euo pipefail
 zdf_root=$(pwd)
@@ -22,17 +23,30 @@ zdf_ctest_suite() {
   (cd "$zdf_root/$dir" && ctest --output-on-failure "$@") 2>&1 | tee "$log" || status=$?
   summary=$(grep -E '^[0-9]+% tests passed, [0-9]+ tests? failed out of [0-9]+' "$log" | tail -1 || true)
   skipped=$(grep -cE '^[[:space:]]*[0-9]+ - .* \(Skipped\)$' "$log" || true)
-  rm -f "$log"
   if [ -z "$summary" ]; then
+    rm -f "$log"
     echo "$name: ctest ran no test (status $status)"
     return 1
   fi
   total=$(sed -E 's/.* out of ([0-9]+).*/\1/' <<<"$summary")
   failed=$(sed -E 's/.* ([0-9]+) tests? failed.*/\1/' <<<"$summary")
   if [ "$status" -ne 0 ] && [ "$failed" -eq 0 ]; then
+    rm -f "$log"
     echo "$name: ctest failed with status $status"
     return 1
   fi
-  [ "$skipped" -eq 0 ] || echo "$name: $skipped skipped"
+  [ "$skipped" -eq 0 ] || zdf_skips "$name" "$dir" "$log"
+  rm -f "$log"
   echo "$name: $((total - failed - skipped)) passed, $failed failed"
+}
+# One line per reason: "NAME: N skipped: REASON", from the skipped tests of
+# ctest's output LOG and the log ctest keeps in DIR of the same run.
+zdf_skips() {
+  local name=$1 dir=$2 log=$3 names ctest_log
+  names=$(mktemp)
+  sed -nE 's/^[[:space:]]*[0-9]+ - (.*) \(Skipped\)$/\1/p' "$log" >"$names"
+  ctest_log=$(ls -t "$zdf_root/$dir"/Testing/Temporary/{LastTest.log,LastTest_*.log,LastDynamicAnalysis_*.log} 2>/dev/null | head -1)
+  awk -f "$zdf_root/scripts/lib/skip_reasons.awk" "$names" "${ctest_log:-/dev/null}" | sort | uniq -c |
+    while read -r count reason; do echo "$name: $count skipped: $reason"; done
+  rm -f "$names"
 }

@@ -35,20 +35,26 @@ if [ "$status" -eq 5 ] || [ ! -f "$scratch/results.xml" ]; then
   echo "python: pytest ran no test (status $status)"
   exit 1
 fi
-read -r passed failed skipped < <("$python" - "$scratch/results.xml" <<'PY'
+# The counts, then "python: N skipped: REASON" for each reason pytest gave.
+summary=$("$python" - "$scratch/results.xml" <<'PY'
+import collections
 import sys
 import xml.etree.ElementTree as tree
 root = tree.parse(sys.argv[1]).getroot()
 suite = root if root.tag == "testsuite" else root.find("testsuite")
 count = {k: int(suite.get(k, 0)) for k in ("tests", "failures", "errors", "skipped")}
 failed = count["failures"] + count["errors"]
-print(count["tests"] - failed - count["skipped"], failed, count["skipped"])
+print(count["tests"] - failed - count["skipped"], failed)
+reasons = collections.Counter(s.get("message") or "no reason given" for s in suite.iter("skipped"))
+for reason, n in sorted(reasons.items()):
+    print(f"python: {n} skipped: {reason.removeprefix('Skipped: ')}")
 PY
 )
+read -r passed failed <<<"$(head -1 <<<"$summary")"
 if [ "$status" -ne 0 ] && [ "$failed" -eq 0 ]; then
   echo "python: pytest failed with status $status"
   exit 1
 fi
-[ "$skipped" -eq 0 ] || echo "python: $skipped skipped"
+tail -n +2 <<<"$summary"
 echo "python: $passed passed, $failed failed"
 [ "$failed" -eq 0 ]

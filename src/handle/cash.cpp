@@ -15,7 +15,7 @@ using CashCommand = int (zdf::FiscalPrinter::*)(std::uint32_t, std::uint32_t);
 
 int Cashier(zdf_printer* printer, CashierCommand command, unsigned number, const char* cashier, const char* code,
             const char* what) {
-  if (!Begin(printer)) return ZDF_E_ARGUMENT;
+  if (!StartCall(printer)) return ZDF_E_ARGUMENT;
   std::uint32_t n = 0;
   char cashierText[field::kCashier + 1];
   char codeText[field::kCashierNumber + 1];
@@ -28,7 +28,7 @@ int Cashier(zdf_printer* printer, CashierCommand command, unsigned number, const
 }
 
 int Cash(zdf_printer* printer, CashCommand command, unsigned number, zdf_amount amount, const char* what) {
-  if (!Begin(printer)) return ZDF_E_ARGUMENT;
+  if (!StartCall(printer)) return ZDF_E_ARGUMENT;
   std::uint32_t n = 0;
   std::uint32_t a = 0;
   if (!NumberArgument(printer, number, "number", &n) || !AmountArgument(printer, amount, "amount", kCashAmount, &a)) {
@@ -58,21 +58,21 @@ int zdf_cash_out(zdf_printer* printer, unsigned number, zdf_amount amount) {
 }
 
 int zdf_cash_status(zdf_printer* printer, unsigned number) {
-  if (!Begin(printer)) return ZDF_E_ARGUMENT;
+  if (!StartCall(printer)) return ZDF_E_ARGUMENT;
   std::uint32_t n = 0;
   if (!NumberArgument(printer, number, "number", &n)) return ZDF_E_ARGUMENT;
   return AfterCommand(printer, printer->core.CshSts(n), "\"#t\" (cash status)");
 }
 
 int zdf_cash_store(zdf_printer* printer, zdf_amount amount) {
-  if (!Begin(printer)) return ZDF_E_ARGUMENT;
+  if (!StartCall(printer)) return ZDF_E_ARGUMENT;
   std::uint32_t a = 0;
   if (!AmountArgument(printer, amount, "amount", kCashAmount, &a)) return ZDF_E_ARGUMENT;
   return AfterCommand(printer, printer->core.StoCsh(a), "\"#z\"");
 }
 
 int zdf_packaging(zdf_printer* printer, unsigned number, const char* text) {
-  if (!Begin(printer)) return ZDF_E_ARGUMENT;
+  if (!StartCall(printer)) return ZDF_E_ARGUMENT;
   std::uint32_t n = 0;
   char t[field::kDepositText + 1];
   if (!NumberArgument(printer, number, "number", &n) || !TextArgument(printer, text, "text", field::kDepositText, t)) {

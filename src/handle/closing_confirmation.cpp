@@ -21,19 +21,19 @@ int ConfirmClosing(zdf_printer* printer, const char* what, long counterBefore, b
     return Fail(printer, ZDF_E_NOT_TAKEN,
                 "%s: the printer answered that it executed %s, but its fiscal status shows the receipt still open: "
                 "the closing was not taken and nothing was printed",
-                Place(printer), what);
+                TargetName(printer), what);
   }
   if (counterBefore == kCounterUnknown || status.counter == counterBefore + 1) return ZDF_OK;
   if (status.counter == counterBefore) {
     return Fail(printer, ZDF_E_NOT_TAKEN,
                 "%s: the printer answered that it executed %s, but its receipt counter is still %ld: the closing was "
                 "not taken and nothing was printed",
-                Place(printer), what, counterBefore);
+                TargetName(printer), what, counterBefore);
   }
   return Fail(printer, ZDF_E_IN_DOUBT,
               "%s: the printer answered that it executed %s, but its receipt counter went from %ld to %ld, not by "
               "one: whether this receipt was printed is unknown",
-              Place(printer), what, counterBefore, status.counter);
+              TargetName(printer), what, counterBefore, status.counter);
 }
 
 }  // namespace handle

@@ -32,7 +32,7 @@ int Malformed(zdf_printer* printer, const char* what, const Reply& reply, const 
 // writing it): the reply read and unframed, then read by parse(body,
 // problem), which says false for a reply out of its layout.
 template <typename Parse>
-int Answer(zdf_printer* printer, const char* what, int sent, strict::CheckSum sum, Reply* reply, Parse parse) {
+int FinishQuery(zdf_printer* printer, const char* what, int sent, strict::CheckSum sum, Reply* reply, Parse parse) {
   if (!sent) return LinkFailure(printer, what);
   int result = ReadReply(printer, what, sum, reply);
   if (result != ZDF_OK) return result;

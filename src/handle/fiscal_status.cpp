@@ -5,10 +5,10 @@ namespace handle {
 
 int ReadFiscalStatus(zdf_printer* printer, const char* what, StatusReading* reading) {
   strict::FiscalStatus* status = &reading->status;
-  int result = Answer(printer, what, printer->core.SendStatusQuery(), strict::CheckSum::kNone, &reading->reply,
-                      [status](const strict::Body& body, strict::Problem* problem) {
-                        return strict::ReadFiscalStatus(body, status, problem);
-                      });
+  int result = FinishQuery(printer, what, printer->core.SendStatusQuery(), strict::CheckSum::kNone, &reading->reply,
+                           [status](const strict::Body& body, strict::Problem* problem) {
+                             return strict::ReadFiscalStatus(body, status, problem);
+                           });
   if (result == ZDF_OK) NoteCounter(printer, status->counter);
   return result;
 }

@@ -22,7 +22,7 @@ void PassOn(void* context, TraceDirection direction, std::int64_t microseconds, 
 extern "C" {
 
 int zdf_set_trace(zdf_printer* printer, zdf_trace_fn trace, void* context) {
-  if (!zdf::handle::Begin(printer)) return ZDF_E_ARGUMENT;
+  if (!zdf::handle::StartCall(printer)) return ZDF_E_ARGUMENT;
   printer->trace = trace;
   printer->traceContext = context;
   printer->core.GetLink().SetTrace(trace != nullptr ? &zdf::handle::PassOn : nullptr, printer);

@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "text/escaped_byte.h"
+
 namespace zdf {
 namespace handle {
 
@@ -127,21 +129,8 @@ void Escape(const unsigned char* bytes, std::size_t count, char* out, std::size_
   constexpr char kCut[] = "...";
   std::size_t n = 0;
   for (std::size_t i = 0; i < count; ++i) {
-    char cell[5];
-    unsigned char c = bytes[i];
-    if (c == 0x1B) {
-      std::memcpy(cell, "\\e", 3);
-    } else if (c == '\r') {
-      std::memcpy(cell, "\\r", 3);
-    } else if (c == '\\') {
-      std::memcpy(cell, "\\\\", 3);
-    } else if (c < 0x20 || c >= 0x7F) {
-      std::snprintf(cell, sizeof cell, "\\x%02X", c);
-    } else {
-      cell[0] = static_cast<char>(c);
-      cell[1] = '\0';
-    }
-    std::size_t length = std::strlen(cell);
+    char cell[kEscapedByteMax];
+    const std::size_t length = EscapeByte(bytes[i], EscapeStyle::kMessage, cell);
     // Room must stay for the terminating zero, and unless this is the last
     // byte for the cut mark as well.
     const bool last = i + 1 == count;

@@ -1,10 +1,12 @@
 // Opening a printer (a serial device, a TCP server, or a port as ZORBIKDF.INI
 // configures it) with the legacy connection sequence, and closing it.  A
 // failed open leaves nothing open and its message on the calling thread.
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <new>
 
+#include "handle/exchange.h"
 #include "handle/fiscal_status.h"
 #include "handle/printer_handle.h"
 #include "os/config.h"
@@ -15,17 +17,34 @@ namespace zdf {
 namespace handle {
 namespace {
 
+// How long the line must stay silent before the open's status query, and
+// how much of what came before is taken at a time.
+constexpr std::uint32_t kQuietMs = 50;
+constexpr std::size_t kDropChunk = 256;
+
 int FailOpen(int code, const char* format, const char* argument) {
   ThreadMessage().Set(format, argument);
   return code;
+}
+
+// A line can still carry the answer to an earlier process's last query (it
+// died while the reply came, on a slow line): what arrives before the line
+// falls quiet is that, and is dropped, for at most one call deadline.
+void DropUntilQuiet(zdf_printer* printer) {
+  using Clock = std::chrono::steady_clock;
+  Link& link = printer->core.GetLink();
+  const Clock::time_point end = Clock::now() + std::chrono::milliseconds(CallDeadline(printer));
+  std::uint8_t byte = 0;
+  while (link.ReadByteWithin(&byte, kDropChunk, kQuietMs) && Clock::now() < end) {
+  }
+  link.ClearFault();
 }
 
 // The legacy connection sequence (CAN, the cancel of a receipt left open,
 // the fiscal status query) on the new handle's link, with the status read as
 // every reply of the handle face is: strictly and within the call deadline.
 // A line that answers with anything but a fiscal status (an echo of what it
-// was sent, noise) has no printer on it.  What came before the query is
-// dropped by its write, as before every command.
+// was sent, noise) has no printer on it.
 int StartSession(zdf_printer* printer, const LinkSettings& settings) {
   static const char kWhat[] = "the fiscal status query \"0#s\"";
   if (settings.kind == LinkSettings::Kind::kTcp && settings.remote.port == 0) {
@@ -43,11 +62,12 @@ int StartSession(zdf_printer* printer, const LinkSettings& settings) {
   // The printer's verdict on the cancel does not matter, nor does a write
   // that failed: the status query meets the same link.
   printer->core.TrsExitCancel();
+  DropUntilQuiet(printer);
   StatusReading reading;
   const int code = ReadFiscalStatus(printer, kWhat, &reading);
   if (code != ZDF_E_MALFORMED_REPLY) return code;
   Message read = printer->message;
-  return Fail(printer, ZDF_E_NO_REPLY, "no printer answered at %s: %s", Place(printer), read.text);
+  return Fail(printer, ZDF_E_NO_REPLY, "no printer answered at %s: %s", TargetName(printer), read.text);
 }
 
 // Runs the connection sequence on a new handle; *out receives it only when

@@ -1,13 +1,14 @@
 // The options of a handle: its code page, verdicts after each command, the
 // deadline of a whole reply, and the frame trace.
 #include "handle/arguments.h"
+#include "protocol/timed_reply.h"
 
 using namespace zdf::handle;
 
 extern "C" {
 
 int zdf_set_codepage(zdf_printer* printer, zdf_codepage codepage) {
-  if (!Begin(printer)) return ZDF_E_ARGUMENT;
+  if (!StartCall(printer)) return ZDF_E_ARGUMENT;
   switch (codepage) {
     case ZDF_CODEPAGE_WINDOWS_1250:
       printer->codepage = zdf::CodePage::kWindows1250;
@@ -21,14 +22,15 @@ int zdf_set_codepage(zdf_printer* printer, zdf_codepage codepage) {
 }
 
 int zdf_set_verdicts(zdf_printer* printer, int on) {
-  if (!Begin(printer)) return ZDF_E_ARGUMENT;
+  if (!StartCall(printer)) return ZDF_E_ARGUMENT;
   printer->verdicts = on != 0;
   return ZDF_OK;
 }
 
 int zdf_set_call_deadline(zdf_printer* printer, unsigned deadline_ms) {
-  if (!Begin(printer)) return ZDF_E_ARGUMENT;
-  printer->deadlineMs = deadline_ms;
+  if (!StartCall(printer)) return ZDF_E_ARGUMENT;
+  // The one value above the longest deadline means none to the reader.
+  printer->deadlineMs = deadline_ms < zdf::kLongestDeadlineMs ? deadline_ms : zdf::kLongestDeadlineMs;
   return ZDF_OK;
 }
 

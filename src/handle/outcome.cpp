@@ -29,7 +29,7 @@ int SerialOpenCode(OsErrorKind cause) {
 
 }  // namespace
 
-bool Begin(zdf_printer* printer) {
+bool StartCall(zdf_printer* printer) {
   if (printer == nullptr) {
     ThreadMessage().Set("the printer handle is NULL");
     return false;
@@ -40,7 +40,7 @@ bool Begin(zdf_printer* printer) {
   return true;
 }
 
-const char* Place(const zdf_printer* printer) {
+const char* TargetName(const zdf_printer* printer) {
   const char* target = printer->core.GetLink().Target();
   if (target[0] == '\0') return printer->name;
   return os::SerialDeviceName(target);
@@ -57,7 +57,7 @@ int Fail(zdf_printer* printer, int code, const char* format, ...) {
 int LinkFailure(zdf_printer* printer, const char* what) {
   const Link& link = printer->core.GetLink();
   const LinkFault& fault = link.Fault();
-  const char* target = Place(printer);
+  const char* target = TargetName(printer);
   char reason[160];
   os::DescribeSystemError(fault.systemError, reason, sizeof reason);
   switch (fault.kind) {

@@ -48,11 +48,11 @@ namespace handle {
 // number of the call before are forgotten, and so is the link's last fault.
 // False (the call must return ZDF_E_ARGUMENT) for a null handle, which has
 // no message to keep: the calling thread's message says so instead.
-bool Begin(zdf_printer* printer);
+bool StartCall(zdf_printer* printer);
 
 // Where the handle's link goes, for messages: the device path or host:port
 // it was opened to (a Windows device as "COM3", not "\\.\COM3").
-const char* Place(const zdf_printer* printer);
+const char* TargetName(const zdf_printer* printer);
 
 // Records message and returns code.
 int Fail(zdf_printer* printer, int code, const char* format, ...) ZDF_PRINTF_LIKE(3, 4);

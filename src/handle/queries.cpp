@@ -41,10 +41,10 @@ int ModeReply(zdf_printer* printer, const char* what, int sent, unsigned* number
   std::uint8_t bytes[reply_limit::kErrorMode + 2];
   Reply reply{bytes, reply_limit::kErrorMode, 0, {}};
   strict::ModeReply mode{};
-  int result = Answer(printer, what, sent, strict::CheckSum::kStandard, &reply,
-                      [&mode](const strict::Body& body, strict::Problem* problem) {
-                        return strict::ReadModeReply(body, &mode, problem);
-                      });
+  int result = FinishQuery(printer, what, sent, strict::CheckSum::kStandard, &reply,
+                           [&mode](const strict::Body& body, strict::Problem* problem) {
+                             return strict::ReadModeReply(body, &mode, problem);
+                           });
   if (result != ZDF_OK) return result;
   *number = static_cast<unsigned>(mode.number);
   *status1 = mode.status1;
@@ -58,15 +58,15 @@ extern "C" {
 
 int zdf_get_clock(zdf_printer* printer, zdf_datetime* now) {
   static const char kWhat[] = "\"#c\" (clock query)";
-  if (!Begin(printer)) return ZDF_E_ARGUMENT;
+  if (!StartCall(printer)) return ZDF_E_ARGUMENT;
   if (!PointerArgument(printer, now, "now")) return ZDF_E_ARGUMENT;
   std::uint8_t bytes[reply_limit::kClock + 2];
   Reply reply{bytes, reply_limit::kClock, 0, {}};
   strict::Clock clock{};
-  int result = Answer(printer, kWhat, printer->core.SendClockQuery(), strict::CheckSum::kStandard, &reply,
-                      [&clock](const strict::Body& body, strict::Problem* problem) {
-                        return strict::ReadClock(body, &clock, problem);
-                      });
+  int result = FinishQuery(printer, kWhat, printer->core.SendClockQuery(), strict::CheckSum::kStandard, &reply,
+                           [&clock](const strict::Body& body, strict::Problem* problem) {
+                             return strict::ReadClock(body, &clock, problem);
+                           });
   if (result != ZDF_OK) return result;
   *now = zdf_datetime{zdf::FullYear(clock.year), clock.month, clock.day, clock.hour, clock.minute, 0};
   return ZDF_OK;
@@ -74,15 +74,15 @@ int zdf_get_clock(zdf_printer* printer, zdf_datetime* now) {
 
 int zdf_identity_query(zdf_printer* printer, zdf_identity* identity) {
   static const char kWhat[] = "\"#v\" (identity query)";
-  if (!Begin(printer)) return ZDF_E_ARGUMENT;
+  if (!StartCall(printer)) return ZDF_E_ARGUMENT;
   if (!PointerArgument(printer, identity, "identity")) return ZDF_E_ARGUMENT;
   std::uint8_t bytes[reply_limit::kIdentity + 2];
   Reply reply{bytes, reply_limit::kIdentity, 0, {}};
   strict::Identity id{};
-  int result = Answer(printer, kWhat, printer->core.SendIdentityQuery(), strict::CheckSum::kNone, &reply,
-                      [&id](const strict::Body& body, strict::Problem* problem) {
-                        return strict::ReadIdentity(body, &id, problem);
-                      });
+  int result = FinishQuery(printer, kWhat, printer->core.SendIdentityQuery(), strict::CheckSum::kNone, &reply,
+                           [&id](const strict::Body& body, strict::Problem* problem) {
+                             return strict::ReadIdentity(body, &id, problem);
+                           });
   if (result != ZDF_OK) return result;
   zdf_identity out{};
   result = ReplyText(printer, kWhat, reply, id.model, "model", out.type, sizeof out.type);
@@ -94,7 +94,7 @@ int zdf_identity_query(zdf_printer* printer, zdf_identity* identity) {
 
 int zdf_fiscal_status_query(zdf_printer* printer, zdf_fiscal_status* status) {
   static const char kWhat[] = "\"0#s\" (fiscal status query)";
-  if (!Begin(printer)) return ZDF_E_ARGUMENT;
+  if (!StartCall(printer)) return ZDF_E_ARGUMENT;
   if (!PointerArgument(printer, status, "status")) return ZDF_E_ARGUMENT;
   StatusReading reading;
   int result = ReadFiscalStatus(printer, kWhat, &reading);
@@ -117,15 +117,15 @@ int zdf_fiscal_status_query(zdf_printer* printer, zdf_fiscal_status* status) {
 int zdf_fiscal_status_raw(zdf_printer* printer, unsigned char* buffer, size_t size, size_t* length) {
   static const char kWhat[] = "\"0#s\" (fiscal status query)";
   constexpr std::size_t kMost = reply_limit::kStatus + 1;
-  if (!Begin(printer)) return ZDF_E_ARGUMENT;
+  if (!StartCall(printer)) return ZDF_E_ARGUMENT;
   if (!PointerArgument(printer, buffer, "buffer") || !PointerArgument(printer, length, "length")) {
     return ZDF_E_ARGUMENT;
   }
   if (size < kMost) return Fail(printer, ZDF_E_ARGUMENT, "size: %zu, the reply may have %zu bytes", size, kMost);
   std::uint8_t bytes[reply_limit::kStatus + 2];
   Reply reply{bytes, reply_limit::kStatus, 0, {}};
-  int result = Answer(printer, kWhat, printer->core.SendStatusQuery(), strict::CheckSum::kNone, &reply,
-                      [](const strict::Body&, strict::Problem*) { return true; });
+  int result = FinishQuery(printer, kWhat, printer->core.SendStatusQuery(), strict::CheckSum::kNone, &reply,
+                           [](const strict::Body&, strict::Problem*) { return true; });
   if (result != ZDF_OK) return result;
   // The raw reply is handed out as it came; only a counter read from a
   // reply of the strict layout is kept for the next receipt's check.
@@ -138,7 +138,7 @@ int zdf_fiscal_status_raw(zdf_printer* printer, unsigned char* buffer, size_t si
 }
 
 int zdf_error_mode_query(zdf_printer* printer, unsigned mode, unsigned* reply_mode, char* status1, char* status2) {
-  if (!Begin(printer)) return ZDF_E_ARGUMENT;
+  if (!StartCall(printer)) return ZDF_E_ARGUMENT;
   std::uint32_t m = 0;
   if (!NumberArgument(printer, mode, "mode", &m) || !PointerArgument(printer, reply_mode, "reply_mode") ||
       !PointerArgument(printer, status1, "status1") || !PointerArgument(printer, status2, "status2")) {
@@ -157,7 +157,7 @@ int zdf_error_mode_query(zdf_printer* printer, unsigned mode, unsigned* reply_mo
 }
 
 int zdf_error_status_read(zdf_printer* printer, unsigned* number, char* status1, char* status2) {
-  if (!Begin(printer)) return ZDF_E_ARGUMENT;
+  if (!StartCall(printer)) return ZDF_E_ARGUMENT;
   if (!PointerArgument(printer, number, "number") || !PointerArgument(printer, status1, "status1") ||
       !PointerArgument(printer, status2, "status2")) {
     return ZDF_E_ARGUMENT;
@@ -166,7 +166,7 @@ int zdf_error_status_read(zdf_printer* printer, unsigned* number, char* status1,
 }
 
 int zdf_raw(zdf_printer* printer, const char* payload, unsigned char* reply, size_t size, size_t* length) {
-  if (!Begin(printer)) return ZDF_E_ARGUMENT;
+  if (!StartCall(printer)) return ZDF_E_ARGUMENT;
   char converted[zdf::kMaxPayload + 1];
   if (!TextArgument(printer, payload, "payload", zdf::kMaxPayload, converted, TextKind::kControls)) {
     return ZDF_E_ARGUMENT;

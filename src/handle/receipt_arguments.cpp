@@ -62,32 +62,61 @@ int SendHeader(FiscalPrinter& printer, const HeaderArguments& a) {
   return printer.TrsHdr(a.itemCount, a.lineCount, a.lines[0], a.lines[1], a.lines[2]);
 }
 
-bool PrepareItem(unsigned line, const zdf_item* item, const char* label, CodePage page, ItemArguments* out,
+Label ItemName::With(const char* member) const {
+  return index == kNotIndexed ? Label("%s%s", label, member) : Label("%s[%zu]%s", label, index, member);
+}
+
+namespace {
+
+// A check run first with no name for its message: only when it fails is the
+// name formatted, and the check run once more to word the message with it.
+template <typename Check>
+bool Named(const ItemName& name, const char* member, Check check) {
+  if (check("")) return true;
+  const Label label = name.With(member);
+  return check(label.c_str());
+}
+
+}  // namespace
+
+bool PrepareItem(unsigned line, const zdf_item* item, const ItemName& name, CodePage page, ItemArguments* out,
                  Message* why) {
   if (item == nullptr) {
-    why->Set("%s: NULL", label);
+    why->Set("%s: NULL", name.With("").c_str());
     return false;
   }
-  if (!ToNumberField(line, Label("%s line", label).c_str(), &out->line, why)) return false;
-  if (!Line(item->name, Label("%s.name", label), field::kItemName, page, out->name, why)) return false;
+  auto line_ok = [&](const char* l) { return ToNumberField(line, l, &out->line, why); };
+  if (!Named(name, " line", line_ok)) return false;
+  auto name_ok = [&](const char* l) {
+    return ToPrinterText(item->name, TextField{l, field::kItemName, TextKind::kLine}, page, out->name, nullptr, why);
+  };
+  if (!Named(name, ".name", name_ok)) return false;
   if (out->name[0] == '\0') {
-    why->Set("%s.name: empty; an item needs a name", label);
+    why->Set("%s: empty; an item needs a name", name.With(".name").c_str());
     return false;
   }
-  if (!Line(item->quantity, Label("%s.quantity", label), field::kItemQuantity, page, out->quantity, why)) return false;
+  auto quantity_ok = [&](const char* l) {
+    return ToPrinterText(item->quantity, TextField{l, field::kItemQuantity, TextKind::kLine}, page, out->quantity,
+                         nullptr, why);
+  };
+  if (!Named(name, ".quantity", quantity_ok)) return false;
   if (!ParseQuantity(out->quantity, &out->thousandths)) {
-    why->Set("%s.quantity: \"%s\" is no quantity above 0 (digits, at most three decimals after '.' or ',')", label,
-             item->quantity);
+    why->Set("%s: \"%s\" is no quantity above 0 (digits, at most three decimals after '.' or ',')",
+             name.With(".quantity").c_str(), item->quantity);
     return false;
   }
   if (item->rate < 'A' || item->rate > 'G') {
-    why->Set("%s.rate: 0x%02X is no tax-rate letter 'A' to 'G'", label, static_cast<unsigned char>(item->rate));
+    why->Set("%s: 0x%02X is no tax-rate letter 'A' to 'G'", name.With(".rate").c_str(),
+             static_cast<unsigned char>(item->rate));
     return false;
   }
   out->rate = static_cast<std::uint32_t>(item->rate);
-  return ToPrinterAmount(item->price, Label("%s.price", label).c_str(), kItemPrice, &out->price, why) &&
-         ToPrinterAmount(item->gross, Label("%s.gross", label).c_str(), kItemGross, &out->gross, why) &&
-         ToPrinterAmount(item->discount, Label("%s.discount", label).c_str(), kItemDiscount, &out->discount, why);
+  auto price_ok = [&](const char* l) { return ToPrinterAmount(item->price, l, kItemPrice, &out->price, why); };
+  auto gross_ok = [&](const char* l) { return ToPrinterAmount(item->gross, l, kItemGross, &out->gross, why); };
+  auto discount_ok = [&](const char* l) {
+    return ToPrinterAmount(item->discount, l, kItemDiscount, &out->discount, why);
+  };
+  return Named(name, ".price", price_ok) && Named(name, ".gross", gross_ok) && Named(name, ".discount", discount_ok);
 }
 
 int SendItem(FiscalPrinter& printer, const ItemArguments& a) {

@@ -41,7 +41,16 @@ struct ItemArguments {
   std::uint32_t gross;
   std::uint32_t discount;
 };
-bool PrepareItem(unsigned line, const zdf_item* item, const char* label, CodePage page, ItemArguments* out,
+// The name of an item in messages: label ("item"), or label[index]
+// ("receipt.items[2]") when index is not kNotIndexed; formatted only for a
+// message, never for an item that is fine.
+constexpr std::size_t kNotIndexed = static_cast<std::size_t>(-1);
+struct ItemName {
+  const char* label;
+  std::size_t index;
+  Label With(const char* member) const;
+};
+bool PrepareItem(unsigned line, const zdf_item* item, const ItemName& name, CodePage page, ItemArguments* out,
                  Message* why);
 int SendItem(FiscalPrinter& printer, const ItemArguments& a);
 

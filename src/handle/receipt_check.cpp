@@ -29,18 +29,18 @@ bool CheckReceipt(const zdf_receipt* receipt, CodePage page, std::size_t* item, 
   for (std::size_t i = 0; i < receipt->item_count; ++i) {
     *item = i;
     const zdf_item& it = receipt->items[i];
-    Label label("receipt.items[%zu]", i);
+    const ItemName name{"receipt.items", i};
     ItemArguments a;
-    if (!PrepareItem(static_cast<unsigned>(i + 1), &it, label.c_str(), page, &a, why)) return false;
+    if (!PrepareItem(static_cast<unsigned>(i + 1), &it, name, page, &a, why)) return false;
     zdf_amount expected = 0;
     if (!GrossOf(a.thousandths, it.price, &expected) || expected != it.gross) {
-      why->Set("%s.gross: %lld, but %s x %lld is %lld", label.c_str(), static_cast<long long>(it.gross), a.quantity,
-               static_cast<long long>(it.price), static_cast<long long>(expected));
+      why->Set("%s: %lld, but %s x %lld is %lld", name.With(".gross").c_str(), static_cast<long long>(it.gross),
+               a.quantity, static_cast<long long>(it.price), static_cast<long long>(expected));
       return false;
     }
     if (it.discount > it.gross) {
-      why->Set("%s.discount: %lld is more than the gross %lld", label.c_str(), static_cast<long long>(it.discount),
-               static_cast<long long>(it.gross));
+      why->Set("%s: %lld is more than the gross %lld", name.With(".discount").c_str(),
+               static_cast<long long>(it.discount), static_cast<long long>(it.gross));
       return false;
     }
     sum += it.gross - it.discount;

@@ -126,10 +126,10 @@ int ReceiptRun::Print(const zdf_receipt& receipt) {
 
   for (std::size_t i = 0; i < receipt.item_count; ++i) {
     ItemArguments item;
-    Label label("receipt.items[%zu]", i);
-    PrepareItem(static_cast<unsigned>(i + 1), &receipt.items[i], label.c_str(), page, &item, &why);
+    const ItemName name{"receipt.items", i};
+    PrepareItem(static_cast<unsigned>(i + 1), &receipt.items[i], name, page, &item, &why);
     if (!Allowed(ZDF_STEP_ITEM, i)) {
-      Stopped(ZDF_RECEIPT_INTERRUPTED, ZDF_STEP_ITEM, i, label.c_str());
+      Stopped(ZDF_RECEIPT_INTERRUPTED, ZDF_STEP_ITEM, i, name.With("").c_str());
       return CancelAfter(ZDF_RECEIPT_INTERRUPTED, ZDF_STEP_ITEM, i, ZDF_E_STOPPED);
     }
     char what[40];
@@ -189,7 +189,7 @@ int PrintReceipt(zdf_printer* printer, const zdf_receipt* receipt, const zdf_rec
   zdf_receipt_result ignored;
   if (result == nullptr) result = &ignored;
   *result = zdf_receipt_result{ZDF_RECEIPT_NOT_STARTED, ZDF_STEP_CHECK, 0, 0};
-  if (!Begin(printer)) return ZDF_E_ARGUMENT;
+  if (!StartCall(printer)) return ZDF_E_ARGUMENT;
   std::size_t item = 0;
   if (!CheckReceipt(receipt, printer->codepage, &item, &printer->message)) {
     result->item = item;
@@ -223,7 +223,7 @@ int zdf_receipt_check(zdf_printer* printer, const zdf_receipt* receipt) {
     message.Clear();
     return zdf::handle::CheckReceipt(receipt, zdf::CodePage::kWindows1250, &item, &message) ? ZDF_OK : ZDF_E_ARGUMENT;
   }
-  if (!zdf::handle::Begin(printer)) return ZDF_E_ARGUMENT;
+  if (!zdf::handle::StartCall(printer)) return ZDF_E_ARGUMENT;
   return zdf::handle::CheckReceipt(receipt, printer->codepage, &item, &printer->message) ? ZDF_OK : ZDF_E_ARGUMENT;
 }
 

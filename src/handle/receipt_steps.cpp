@@ -45,7 +45,7 @@ int zdf_item_gross(const char* quantity, zdf_amount price, zdf_amount* gross) {
 }
 
 int zdf_receipt_begin(zdf_printer* printer, unsigned item_count, const char* const* lines, size_t line_count) {
-  if (!Begin(printer)) return ZDF_E_ARGUMENT;
+  if (!StartCall(printer)) return ZDF_E_ARGUMENT;
   HeaderArguments a;
   if (!PrepareHeader(item_count, lines, line_count, "", printer->codepage, &a, &printer->message)) {
     return ZDF_E_ARGUMENT;
@@ -55,35 +55,37 @@ int zdf_receipt_begin(zdf_printer* printer, unsigned item_count, const char* con
 }
 
 int zdf_receipt_item(zdf_printer* printer, unsigned line, const zdf_item* item) {
-  if (!Begin(printer)) return ZDF_E_ARGUMENT;
+  if (!StartCall(printer)) return ZDF_E_ARGUMENT;
   ItemArguments a;
-  if (!PrepareItem(line, item, "item", printer->codepage, &a, &printer->message)) return ZDF_E_ARGUMENT;
+  if (!PrepareItem(line, item, ItemName{"item", kNotIndexed}, printer->codepage, &a, &printer->message)) {
+    return ZDF_E_ARGUMENT;
+  }
   char what[40];
   std::snprintf(what, sizeof what, "\"$l\" (item line %u)", line);
   return AfterCommand(printer, SendItem(printer->core, a), what);
 }
 
 int zdf_receipt_cancel(zdf_printer* printer) {
-  if (!Begin(printer)) return ZDF_E_ARGUMENT;
+  if (!StartCall(printer)) return ZDF_E_ARGUMENT;
   return AfterCommand(printer, printer->core.TrsExitCancel(), "\"0$e\" (receipt cancel)");
 }
 
 int zdf_receipt_close(zdf_printer* printer, const zdf_closing* closing) {
-  if (!Begin(printer)) return ZDF_E_ARGUMENT;
+  if (!StartCall(printer)) return ZDF_E_ARGUMENT;
   ClosingArguments a;
   if (!PrepareClosing(closing, "closing", printer->codepage, &a, &printer->message)) return ZDF_E_ARGUMENT;
   return AfterClosing(printer, SendClosing(printer->core, a), "\"$e\" (receipt closing)");
 }
 
 int zdf_receipt_end_extended(zdf_printer* printer, const zdf_extended_end* end) {
-  if (!Begin(printer)) return ZDF_E_ARGUMENT;
+  if (!StartCall(printer)) return ZDF_E_ARGUMENT;
   ExtendedEndArguments a;
   if (!PrepareExtendedEnd(end, printer->codepage, &a, &printer->message)) return ZDF_E_ARGUMENT;
   return AfterClosing(printer, SendExtendedEnd(printer->core, a), "\"$x\" (extended transaction end)");
 }
 
 int zdf_card(zdf_printer* printer, const zdf_card_slip* slip) {
-  if (!Begin(printer)) return ZDF_E_ARGUMENT;
+  if (!StartCall(printer)) return ZDF_E_ARGUMENT;
   CardArguments a;
   if (!PrepareCard(slip, "slip", printer->codepage, &a, &printer->message)) return ZDF_E_ARGUMENT;
   return AfterCommand(printer, SendCard(printer->core, a), a.stored ? "\"#h\" (card slip)" : "\"#g\" (card slip)");

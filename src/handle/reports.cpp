@@ -70,19 +70,19 @@ bool Group(zdf_printer* printer, const char* const* lines, std::size_t count, st
 extern "C" {
 
 int zdf_report_daily(zdf_printer* printer) {
-  if (!Begin(printer)) return ZDF_E_ARGUMENT;
+  if (!StartCall(printer)) return ZDF_E_ARGUMENT;
   return AfterCommand(printer, printer->core.DayRepStd(), "\"0#r\" (daily report)");
 }
 
 int zdf_report_daily_for(zdf_printer* printer, const zdf_date* date) {
-  if (!Begin(printer)) return ZDF_E_ARGUMENT;
+  if (!StartCall(printer)) return ZDF_E_ARGUMENT;
   std::uint32_t y = 0, m = 0, d = 0;
   if (!DateOf(printer, date, "date", &y, &m, &d)) return ZDF_E_ARGUMENT;
   return AfterCommand(printer, printer->core.DayRepExt(y, m, d), "\"1;y;m;d#r\" (daily report for a date)");
 }
 
 int zdf_report_periodic(zdf_printer* printer, const zdf_date* from, const zdf_date* to, int full) {
-  if (!Begin(printer)) return ZDF_E_ARGUMENT;
+  if (!StartCall(printer)) return ZDF_E_ARGUMENT;
   std::uint32_t y1 = 0, m1 = 0, d1 = 0, y2 = 0, m2 = 0, d2 = 0;
   if (!DateOf(printer, from, "from", &y1, &m1, &d1) || !DateOf(printer, to, "to", &y2, &m2, &d2)) {
     return ZDF_E_ARGUMENT;
@@ -98,7 +98,7 @@ int zdf_report_periodic(zdf_printer* printer, const zdf_date* from, const zdf_da
 }
 
 int zdf_report_shift(zdf_printer* printer, unsigned number, const char* shift, const char* cashier) {
-  if (!Begin(printer)) return ZDF_E_ARGUMENT;
+  if (!StartCall(printer)) return ZDF_E_ARGUMENT;
   std::uint32_t n = 0;
   char shiftText[field::kShift + 1];
   char cashierText[field::kCashier + 1];
@@ -111,12 +111,12 @@ int zdf_report_shift(zdf_printer* printer, unsigned number, const char* shift, c
 }
 
 int zdf_report_lines_begin(zdf_printer* printer) {
-  if (!Begin(printer)) return ZDF_E_ARGUMENT;
+  if (!StartCall(printer)) return ZDF_E_ARGUMENT;
   return AfterCommand(printer, printer->core.DBRepStart(), "\"0#b\" (line report start)");
 }
 
 int zdf_report_line(zdf_printer* printer, const char* first, const char* second) {
-  if (!Begin(printer)) return ZDF_E_ARGUMENT;
+  if (!StartCall(printer)) return ZDF_E_ARGUMENT;
   char firstText[field::kReportLine + 1];
   char secondText[field::kReportLine + 1];
   std::size_t a = 0, b = 0;
@@ -132,12 +132,12 @@ int zdf_report_line(zdf_printer* printer, const char* first, const char* second)
 }
 
 int zdf_report_lines_end(zdf_printer* printer) {
-  if (!Begin(printer)) return ZDF_E_ARGUMENT;
+  if (!StartCall(printer)) return ZDF_E_ARGUMENT;
   return AfterCommand(printer, printer->core.DBRepEnd(), "\"2#b\" (line report end)");
 }
 
 int zdf_report_shift_extended(zdf_printer* printer, const zdf_shift_report* report) {
-  if (!Begin(printer)) return ZDF_E_ARGUMENT;
+  if (!StartCall(printer)) return ZDF_E_ARGUMENT;
   if (!PointerArgument(printer, report, "report")) return ZDF_E_ARGUMENT;
   ShiftTexts texts;
   zdf::FiscalPrinter::ShiftReport r{};

@@ -36,7 +36,7 @@ bool ClockArgument(zdf_printer* printer, const zdf_datetime* when, int firstYear
 extern "C" {
 
 int zdf_set_header(zdf_printer* printer, unsigned mode, const char* header) {
-  if (!Begin(printer)) return ZDF_E_ARGUMENT;
+  if (!StartCall(printer)) return ZDF_E_ARGUMENT;
   std::uint32_t m = 0;
   char text[field::kHeaderText + 1];
   if (!NumberArgument(printer, mode, "mode", &m)) return ZDF_E_ARGUMENT;
@@ -46,14 +46,14 @@ int zdf_set_header(zdf_printer* printer, unsigned mode, const char* header) {
 }
 
 int zdf_set_tax_rates(zdf_printer* printer, const unsigned* rates, size_t count) {
-  if (!Begin(printer)) return ZDF_E_ARGUMENT;
+  if (!StartCall(printer)) return ZDF_E_ARGUMENT;
   std::uint32_t r[kMaxRates];
   if (!RatesArgument(printer, rates, count, r)) return ZDF_E_ARGUMENT;
   return AfterCommand(printer, printer->core.SetPTU(static_cast<std::uint32_t>(count), r), "\"$p\" (tax rates)");
 }
 
 int zdf_set_clock(zdf_printer* printer, const zdf_datetime* when) {
-  if (!Begin(printer)) return ZDF_E_ARGUMENT;
+  if (!StartCall(printer)) return ZDF_E_ARGUMENT;
   std::uint32_t year2 = 0;
   if (!ClockArgument(printer, when, kFirstYear, kLastYear, &year2)) return ZDF_E_ARGUMENT;
   return AfterCommand(
@@ -65,14 +65,14 @@ int zdf_set_clock(zdf_printer* printer, const zdf_datetime* when) {
 }
 
 int zdf_feed(zdf_printer* printer, unsigned lines) {
-  if (!Begin(printer)) return ZDF_E_ARGUMENT;
+  if (!StartCall(printer)) return ZDF_E_ARGUMENT;
   std::uint32_t n = 0;
   if (!NumberArgument(printer, lines, "lines", &n)) return ZDF_E_ARGUMENT;
   return AfterCommand(printer, printer->core.Feed(n), "\"#l\" (paper feed)");
 }
 
 int zdf_display_text(zdf_printer* printer, unsigned type, const char* text) {
-  if (!Begin(printer)) return ZDF_E_ARGUMENT;
+  if (!StartCall(printer)) return ZDF_E_ARGUMENT;
   std::uint32_t t = 0;
   char converted[field::kDisplayText + 1];
   if (!NumberArgument(printer, type, "type", &t)) return ZDF_E_ARGUMENT;
@@ -88,32 +88,32 @@ int zdf_display_text(zdf_printer* printer, unsigned type, const char* text) {
 }
 
 int zdf_display_amount(zdf_printer* printer, zdf_amount amount) {
-  if (!Begin(printer)) return ZDF_E_ARGUMENT;
+  if (!StartCall(printer)) return ZDF_E_ARGUMENT;
   std::uint32_t a = 0;
   if (!AmountArgument(printer, amount, "amount", kDisplayAmount, &a)) return ZDF_E_ARGUMENT;
   return AfterCommand(printer, printer->core.DSPDep(a), "\"6$d\" (display amount)");
 }
 
 int zdf_display_clear(zdf_printer* printer) {
-  if (!Begin(printer)) return ZDF_E_ARGUMENT;
+  if (!StartCall(printer)) return ZDF_E_ARGUMENT;
   return AfterCommand(printer, printer->core.ClearDSP(), "\"2$d\" (display clear)");
 }
 
 int zdf_md(zdf_printer* printer, int on) {
-  if (!Begin(printer)) return ZDF_E_ARGUMENT;
+  if (!StartCall(printer)) return ZDF_E_ARGUMENT;
   return on != 0 ? AfterCommand(printer, printer->core.SendMDOn(), "\"0#x\"")
                  : AfterCommand(printer, printer->core.SendMDOff(), "\"1#x\"");
 }
 
 int zdf_set_error_mode(zdf_printer* printer, unsigned mode) {
-  if (!Begin(printer)) return ZDF_E_ARGUMENT;
+  if (!StartCall(printer)) return ZDF_E_ARGUMENT;
   std::uint32_t m = 0;
   if (!NumberArgument(printer, mode, "mode", &m)) return ZDF_E_ARGUMENT;
   return AfterCommand(printer, printer->core.SErMStd(m), "\"#e\" (error-handling mode)");
 }
 
 int zdf_service_set_clock(zdf_printer* printer, const zdf_datetime* when) {
-  if (!Begin(printer)) return ZDF_E_ARGUMENT;
+  if (!StartCall(printer)) return ZDF_E_ARGUMENT;
   std::uint32_t year2 = 0;
   if (!ClockArgument(printer, when, kFirstServiceYear, kLastServiceYear, &year2)) return ZDF_E_ARGUMENT;
   return AfterCommand(
@@ -125,7 +125,7 @@ int zdf_service_set_clock(zdf_printer* printer, const zdf_datetime* when) {
 }
 
 int zdf_service_set_nip(zdf_printer* printer, unsigned number, const char* nip) {
-  if (!Begin(printer)) return ZDF_E_ARGUMENT;
+  if (!StartCall(printer)) return ZDF_E_ARGUMENT;
   std::uint32_t n = 0;
   char text[field::kNip + 1];
   if (!NumberArgument(printer, number, "number", &n) || !TextArgument(printer, nip, "nip", field::kNip, text)) {
@@ -135,7 +135,7 @@ int zdf_service_set_nip(zdf_printer* printer, unsigned number, const char* nip) 
 }
 
 int zdf_service_set_nu(zdf_printer* printer, unsigned number, const char* text1, const char* text2, const char* text3) {
-  if (!Begin(printer)) return ZDF_E_ARGUMENT;
+  if (!StartCall(printer)) return ZDF_E_ARGUMENT;
   std::uint32_t n = 0;
   char t1[field::kNuText1 + 1], t2[field::kNuText2 + 1], t3[field::kNuText3 + 1];
   if (!NumberArgument(printer, number, "number", &n) || !TextArgument(printer, text1, "text1", field::kNuText1, t1) ||
@@ -147,7 +147,7 @@ int zdf_service_set_nu(zdf_printer* printer, unsigned number, const char* text1,
 }
 
 int zdf_service_set_tax_rates(zdf_printer* printer, const unsigned* rates, const unsigned char* flags, size_t count) {
-  if (!Begin(printer)) return ZDF_E_ARGUMENT;
+  if (!StartCall(printer)) return ZDF_E_ARGUMENT;
   std::uint32_t r[kMaxRates];
   if (!RatesArgument(printer, rates, count, r) || !PointerArgument(printer, flags, "flags")) return ZDF_E_ARGUMENT;
   return AfterCommand(printer, printer->core.DSvSetPTU(static_cast<std::uint32_t>(count), r, flags),

@@ -33,9 +33,10 @@ class Channel {
 
   // Gives back what the channel's own open took; 1.
   virtual int Close() = 0;
-  // One byte, from what an earlier read kept or from the line; a read from
-  // the line takes at most upTo bytes.  0 when no byte came.
-  virtual int ReadByte(std::uint8_t* byte, std::size_t upTo) = 0;
+  // One byte, from what an earlier read kept or from the line, waiting at
+  // most waitMs for it (never more than ReadTimeoutMs); a read from the line
+  // takes at most upTo bytes.  0 when no byte came.
+  virtual int ReadByte(std::uint8_t* byte, std::size_t upTo, std::uint32_t waitMs) = 0;
   // Drops input nobody read (it answers an earlier exchange), then sends the
   // block.  *sent receives the bytes that went out, whatever the result.
   virtual int WriteBlock(const void* data, std::uint32_t count, std::uint32_t* sent) = 0;

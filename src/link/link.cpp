@@ -46,8 +46,10 @@ int Link::Close() {
   return result;
 }
 
-int Link::ReadByte(std::uint8_t* byte, std::size_t upTo) {
-  int result = channel_->ReadByte(byte, upTo);
+int Link::ReadByte(std::uint8_t* byte, std::size_t upTo) { return ReadByteWithin(byte, upTo, ReadTimeoutMs()); }
+
+int Link::ReadByteWithin(std::uint8_t* byte, std::size_t upTo, std::uint32_t waitMs) {
+  int result = channel_->ReadByte(byte, upTo, waitMs);
   if (tracing_ && result != 0) Trace(TraceDirection::kRead, byte, 1);
   return result;
 }

@@ -50,6 +50,9 @@ class Link {
   // channel then reads up to that many at once and hands them out one by
   // one, each exactly as a read of its own would have.
   int ReadByte(std::uint8_t* byte, std::size_t upTo = 1);
+  // The same, waiting at most waitMs when that is less than the read
+  // time-out: what is left of a call's deadline.
+  int ReadByteWithin(std::uint8_t* byte, std::size_t upTo, std::uint32_t waitMs);
   int WriteBlock(const void* data, std::uint32_t count);
 
   // The operations of a serial line alone (0 on any other channel).

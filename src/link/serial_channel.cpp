@@ -122,11 +122,11 @@ int SerialChannel::Close() {
   return 1;
 }
 
-int SerialChannel::ReadByte(std::uint8_t* byte, std::size_t upTo) {
+int SerialChannel::ReadByte(std::uint8_t* byte, std::size_t upTo, std::uint32_t waitMs) {
   if (received_.Take(byte)) return 1;
   std::uint32_t received = 0;
   OsError error = serial_os::ReadSome(port_, received_.Space(), static_cast<std::uint32_t>(received_.Room(upTo)),
-                                      &received);
+                                      waitMs, &received);
   if (error != kNoError) {
     state_.Failf(LinkFaultKind::kRead, error, ev::kReadFailed, "Error: ReadByte() . . .\nError number: (%ld).",
                  error.code);
@@ -172,7 +172,10 @@ int SerialChannel::WriteBlock(const void* data, std::uint32_t count, std::uint32
 }
 
 std::uint32_t SerialChannel::ReadTimeoutMs() const {
-  return timeouts_.ReadTotalTimeoutConstant + timeouts_.ReadTotalTimeoutMultiplier;
+  // The two parts may add up past 32 bits: the wait is then the longest one.
+  const std::uint64_t total = static_cast<std::uint64_t>(timeouts_.ReadTotalTimeoutConstant) +
+                              static_cast<std::uint64_t>(timeouts_.ReadTotalTimeoutMultiplier);
+  return total > UINT32_MAX ? UINT32_MAX : static_cast<std::uint32_t>(total);
 }
 
 int SerialChannel::ClearInput() {

@@ -27,7 +27,7 @@ class SerialChannel final : public Channel {
   ChannelKind Kind() const override { return ChannelKind::kSerial; }
   // Gives the port back with the settings it had.
   int Close() override;
-  int ReadByte(std::uint8_t* byte, std::size_t upTo) override;
+  int ReadByte(std::uint8_t* byte, std::size_t upTo, std::uint32_t waitMs) override;
   int WriteBlock(const void* data, std::uint32_t count, std::uint32_t* sent) override;
   // The constant and multiplier of the read, and the constant of the write.
   std::uint32_t ReadTimeoutMs() const override;

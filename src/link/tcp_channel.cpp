@@ -120,10 +120,11 @@ int TcpChannel::Close() {
   return 1;
 }
 
-int TcpChannel::ReadByte(std::uint8_t* byte, std::size_t upTo) {
+int TcpChannel::ReadByte(std::uint8_t* byte, std::size_t upTo, std::uint32_t waitMs) {
   if (received_.Take(byte)) return 1;
   bool ready = false;
-  OsError error = socket_os::WaitReadable(socket_, ReadTimeoutMs(), &ready);
+  const std::uint32_t own = ReadTimeoutMs();
+  OsError error = socket_os::WaitReadable(socket_, waitMs < own ? waitMs : own, &ready);
   if (error == kNoError && !ready) {
     state_.Fail(LinkFaultKind::kReadTimeout, kNoError, ev::kReadFailed, "Error: ReadByte() . . .\nPossible timeout.");
     return 0;

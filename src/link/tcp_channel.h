@@ -26,7 +26,7 @@ class TcpChannel final : public Channel {
 
   ChannelKind Kind() const override { return ChannelKind::kTcp; }
   int Close() override;
-  int ReadByte(std::uint8_t* byte, std::size_t upTo) override;
+  int ReadByte(std::uint8_t* byte, std::size_t upTo, std::uint32_t waitMs) override;
   // A connection the server closed is replaced by a new one to the same
   // address before the block goes.
   int WriteBlock(const void* data, std::uint32_t count, std::uint32_t* sent) override;

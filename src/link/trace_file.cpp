@@ -3,11 +3,12 @@
 #include <cstdio>
 #include <cstring>
 
+#include "text/escaped_byte.h"
+
 namespace zdf {
 namespace {
 
 constexpr char kUpperHex[] = "0123456789ABCDEF";
-constexpr char kLowerHex[] = "0123456789abcdef";
 
 // Composes one line in a fixed buffer and appends it to the file whenever
 // the buffer fills, so that a block of any size needs no more room.
@@ -35,20 +36,8 @@ class LineWriter {
 };
 
 void PutEscaped(LineWriter& line, std::uint8_t byte) {
-  switch (byte) {
-    case '\\': line.Put("\\\\", 2); return;
-    case '"': line.Put("\\\"", 2); return;
-    case '\r': line.Put("\\r", 2); return;
-    case '\n': line.Put("\\n", 2); return;
-    case '\t': line.Put("\\t", 2); return;
-    default: break;
-  }
-  if (byte >= 0x20 && byte <= 0x7E) {
-    line.Put(static_cast<char>(byte));
-    return;
-  }
-  const char escape[4] = {'\\', 'x', kLowerHex[byte >> 4], kLowerHex[byte & 0x0F]};
-  line.Put(escape, sizeof escape);
+  char cell[kEscapedByteMax];
+  line.Put(cell, EscapeByte(byte, EscapeStyle::kTraceFile, cell));
 }
 
 // The proleptic Gregorian date of a day count from 1970-01-01.

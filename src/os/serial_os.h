@@ -71,9 +71,10 @@ OsError Flush(const Port& port);
 
 // Clears the port's line errors (legacy behaviour, kept), then reads what
 // the port holds, at most max bytes: when it holds nothing, one byte within
-// the read time-outs last set on the port.  kNoError with *received 0 means
-// the time-out ran out.
-OsError ReadSome(const Port& port, std::uint8_t* buffer, std::uint32_t max, std::uint32_t* received);
+// the read time-outs last set on the port, or within waitMs when that is
+// shorter.  kNoError with *received 0 means the time-out ran out.
+OsError ReadSome(const Port& port, std::uint8_t* buffer, std::uint32_t max, std::uint32_t waitMs,
+                 std::uint32_t* received);
 
 // Writes the block within the write time-outs last set on the port.
 // *written receives the bytes that went out.

@@ -269,14 +269,17 @@ OsError Flush(const Port& port) {
   return kNoError;
 }
 
-OsError ReadSome(const Port& port, std::uint8_t* buffer, std::uint32_t max, std::uint32_t* received) {
+OsError ReadSome(const Port& port, std::uint8_t* buffer, std::uint32_t max, std::uint32_t waitMs,
+                 std::uint32_t* received) {
   int fd = FdOf(port);
   if (fd < 0) return os::SystemError(EBADF);
   *received = 0;
   // A raw line with VMIN 0 and a non-blocking descriptor: a read takes what
   // has arrived and never waits; poll does the waiting.
-  std::uint64_t deadline = NowMs() + static_cast<std::uint64_t>(port.timeouts.ReadTotalTimeoutConstant) +
-                           static_cast<std::uint64_t>(port.timeouts.ReadTotalTimeoutMultiplier);
+  std::uint64_t wait = static_cast<std::uint64_t>(port.timeouts.ReadTotalTimeoutConstant) +
+                       static_cast<std::uint64_t>(port.timeouts.ReadTotalTimeoutMultiplier);
+  if (waitMs < wait) wait = waitMs;
+  std::uint64_t deadline = NowMs() + wait;
   short revents = 0;
   for (;;) {
     ssize_t n = read(fd, buffer, max);

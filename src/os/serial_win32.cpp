@@ -122,8 +122,35 @@ OsError Flush(const Port& port) {
   return Check(FlushFileBuffers(H(port)));
 }
 
-OsError ReadSome(const Port& port, std::uint8_t* buffer, std::uint32_t max, std::uint32_t* received) {
+// What ReadSome reads once its wait is set.
+OsError ReadHeld(const Port& port, std::uint8_t* buffer, std::uint32_t max, std::uint32_t* received);
+
+OsError ReadSome(const Port& port, std::uint8_t* buffer, std::uint32_t max, std::uint32_t waitMs,
+                 std::uint32_t* received) {
   if (!Usable(port)) return os::SystemError(ERROR_INVALID_HANDLE);
+  // A wait shorter than the port's own time-outs (the end of a call's
+  // deadline) is set on the port for this one read only.
+  COMMTIMEOUTS own;
+  if (!GetCommTimeouts(H(port), &own)) return os::SystemError(static_cast<long>(GetLastError()));
+  const std::uint64_t ownWait = static_cast<std::uint64_t>(own.ReadTotalTimeoutConstant) +
+                                static_cast<std::uint64_t>(own.ReadTotalTimeoutMultiplier);
+  const bool shorter = waitMs < ownWait;
+  if (shorter) {
+    COMMTIMEOUTS brief = own;
+    brief.ReadTotalTimeoutConstant = waitMs;
+    brief.ReadTotalTimeoutMultiplier = 0;
+    // No total time-out would wait for ever: none at all returns at once.
+    if (waitMs == 0) brief.ReadIntervalTimeout = MAXDWORD;
+    if (!SetCommTimeouts(H(port), &brief)) return os::SystemError(static_cast<long>(GetLastError()));
+  }
+  OsError error = ReadHeld(port, buffer, max, received);
+  if (shorter && !SetCommTimeouts(H(port), &own) && error == kNoError) {
+    error = os::SystemError(static_cast<long>(GetLastError()));
+  }
+  return error;
+}
+
+OsError ReadHeld(const Port& port, std::uint8_t* buffer, std::uint32_t max, std::uint32_t* received) {
   // Only what the port already holds, so that the port's own time-outs mean
   // what they always meant: with nothing there, one byte and the time-outs
   // of one byte.

@@ -15,14 +15,17 @@ enum class TimedRead { kComplete, kLinkFailed, kDeadline };
 // A reply read without a deadline of its own: only each byte's read time-out
 // bounds it: the legacy face's way, kept.
 constexpr std::uint32_t kNoDeadline = 0xFFFFFFFFu;
+// The longest deadline that is one.
+constexpr std::uint32_t kLongestDeadlineMs = kNoDeadline - 1;
 
 // Bytes into buffer (limit + 2 bytes) up to and including the closing
 // ESC '\', or limit + 1 of them, then a terminating zero; *count the
-// bytes stored.  kDeadline when deadlineMs have passed since the call began
-// and the reply is not complete (never with kNoDeadline); a byte already
-// awaited may take one more read time-out.  kLinkFailed when a byte could
-// not be read; the buffer then holds the bytes read so far, unterminated, as
-// the legacy face leaves a caller's buffer (legacy behaviour, kept).
+// bytes stored.  Each byte is waited for at most the read time-out, and at
+// most what is left of deadlineMs, counted from the call: kDeadline when it
+// has run out and the reply is not complete, the first byte included (never
+// with kNoDeadline).  kLinkFailed when a byte could not be read within its
+// read time-out; the buffer then holds the bytes read so far, unterminated,
+// as the legacy face leaves a caller's buffer (legacy behaviour, kept).
 TimedRead ReadFrameWithin(Link& link, std::uint8_t* buffer, std::int32_t limit, std::uint32_t deadlineMs,
                           std::int32_t* count);
 

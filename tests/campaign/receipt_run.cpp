@@ -9,6 +9,7 @@
 #include <stdexcept>
 
 #include "legacy/default_printer.h"
+#include "support/command_frame.h"
 #include "link/trace.h"
 #include "zorbikdf.h"
 
@@ -20,22 +21,6 @@ void Written(void* context, zdf::TraceDirection direction, std::int64_t, const s
   if (direction == zdf::TraceDirection::kWritten) {
     static_cast<std::string*>(context)->append(reinterpret_cast<const char*>(bytes), count);
   }
-}
-
-std::string Shown(const std::string& bytes) {
-  std::string out;
-  for (unsigned char c : bytes) {
-    char cell[6];
-    if (c == 0x1B) {
-      out += "\\e";
-    } else if (c < 0x20 || c >= 0x7F) {
-      std::snprintf(cell, sizeof cell, "\\x%02X", c);
-      out += cell;
-    } else {
-      out += static_cast<char>(c);
-    }
-  }
-  return out;
 }
 
 }  // namespace
@@ -57,7 +42,7 @@ std::string Call::Describe() const {
   char head[160];
   std::snprintf(head, sizeof head, "%s -> %d in %lld ms, fault %s (%ld), text \"", name.c_str(), result, ms,
                 FaultName(fault), systemError);
-  return head + Shown(text) + "\", wrote " + Shown(written);
+  return head + zdf_test::Shown(text) + "\", wrote " + zdf_test::Shown(written);
 }
 
 const char* FaultName(zdf::LinkFaultKind kind) {

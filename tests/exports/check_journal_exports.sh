@@ -1,7 +1,8 @@
 #!/bin/sh
 # The receipt journal's shared object defines exactly the functions its
-# header declares with ZDF_API, each in the version node of its ABI, carries
-# its soname, and reaches the printer and SQLite through their libraries.
+# header declares with ZDF_API, each in the version node of the release that
+# first had it (check_symbol_nodes.sh), carries its soname, and reaches the
+# printer and SQLite through their libraries.
 #   check_journal_exports.sh LIB HEADER
 set -eu
 lib=$1
@@ -15,12 +16,11 @@ if [ "$want" != "$have" ]; then
   echo "export mismatch"; echo "expected:"; echo "$want"; echo "found:"; echo "$have"
   exit 1
 fi
-unversioned=$(printf '%s\n' "$symbols" | grep -v '@@ZORBIKDF_JOURNAL_1$' || true)
-[ -z "$unversioned" ] || { echo "not in version node ZORBIKDF_JOURNAL_1:"; echo "$unversioned"; exit 1; }
+"$(dirname "$0")/check_symbol_nodes.sh" "$lib" "$(dirname "$0")/../../debian/libzorbikdf-journal1.symbols" ZORBIKDF_JOURNAL
 soname=$(objdump -p "$lib" | awk '$1 == "SONAME" { print $2 }')
 [ "$soname" = "libzorbikdf_journal.so.1" ] || { echo "soname is '$soname'"; exit 1; }
 needed=$(objdump -p "$lib" | awk '$1 == "NEEDED" { print $2 }')
 for library in libzorbikdf.so.1 libsqlite3.so.0; do
   printf '%s\n' "$needed" | grep -qx "$library" || { echo "does not link $library; it needs:"; echo "$needed"; exit 1; }
 done
-echo "exports ok: $(echo "$have" | wc -l) functions in ZORBIKDF_JOURNAL_1, soname $soname"
+echo "exports ok: $(echo "$have" | wc -l) functions, soname $soname"

@@ -1,7 +1,8 @@
 #!/bin/sh
 # The shared object defines exactly the expected functions and nothing else,
 # under their plain names (the service functions too), each in the version
-# node of its ABI, and carries its soname.
+# node of the release that first had it (check_symbol_nodes.sh), and carries
+# its soname.
 #   check_posix_exports.sh LIB EXPECTED_LEGACY_LIST [HANDLE_HEADER]
 # With HANDLE_HEADER, every function that header declares with ZDF_API is
 # expected as well.
@@ -23,8 +24,10 @@ if [ "$want" != "$have" ]; then
   echo "export mismatch"; echo "expected:"; echo "$want"; echo "found:"; echo "$have"
   exit 1
 fi
-unversioned=$(printf '%s\n' "$symbols" | grep -v '@@ZORBIKDF_1$' || true)
-[ -z "$unversioned" ] || { echo "not in version node ZORBIKDF_1:"; echo "$unversioned"; exit 1; }
+# The Df functions came with 1.0; each zdf_ function with its release.
+legacy_nodes=$(printf '%s\n' "$symbols" | grep '^Df' | grep -v '@@ZORBIKDF_1$' || true)
+[ -z "$legacy_nodes" ] || { echo "Df functions not in version node ZORBIKDF_1:"; echo "$legacy_nodes"; exit 1; }
+"$(dirname "$0")/check_symbol_nodes.sh" "$lib" "$(dirname "$0")/../../debian/libzorbikdf1.symbols" ZORBIKDF
 soname=$(objdump -p "$lib" | awk '$1 == "SONAME" { print $2 }')
 [ "$soname" = "libzorbikdf.so.1" ] || { echo "soname is '$soname'"; exit 1; }
-echo "exports ok: $(echo "$have" | wc -l) functions in ZORBIKDF_1, soname $soname"
+echo "exports ok: $(echo "$have" | wc -l) functions, soname $soname"

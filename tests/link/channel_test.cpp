@@ -26,7 +26,7 @@ class MemoryChannel final : public zdf::Channel {
     ++closes;
     return 1;
   }
-  int ReadByte(std::uint8_t* byte, std::size_t) override {
+  int ReadByte(std::uint8_t* byte, std::size_t, std::uint32_t) override {
     if (next_ == answer.size()) {
       state_.Fail(zdf::LinkFaultKind::kReadTimeout, zdf::kNoError, zdf::error_value::kReadFailed, "nothing to read");
       return 0;

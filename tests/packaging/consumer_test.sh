@@ -2,7 +2,8 @@
 # The library built inside another project, as docs/building.md tells:
 #   consumer_test.sh add_subdirectory|fetchcontent SOURCE DFSIM VERSION
 # The consumer project (tests/packaging/consumer) takes a copy of the source
-# tree, or an archive of it through FetchContent, builds its till program
+# tree, or the release tarball in ZDF_DIST_DIR (dist_test.sh) with its hash
+# through FetchContent, configures without a warning, builds its till program
 # against zorbikdf::zorbikdf and sells one item on dfsim.  Inside another
 # project the library builds itself only: no tests, tools or examples.
 mode=$1 source=$2 dfsim=$3 version=$4
@@ -11,16 +12,16 @@ build=$pk_work/build
 case $mode in
   add_subdirectory) origin=(-DZORBIKDF_SOURCE_DIR="$source") ;;
   fetchcontent)
-    # A source archive as a release would be: the tree without builds or history.
-    name=$(basename "$source")
-    tar -C "$(dirname "$source")" --exclude="$name/build" --exclude="$name/.git" \
-      -czf "$pk_work/zorbikdf.tar.gz" "$name" || exit 1
-    origin=(-DZORBIKDF_ARCHIVE="$pk_work/zorbikdf.tar.gz") ;;
+    # The release tarball of --target dist, with its hash, as the docs tell.
+    tarball=$(ls "$ZDF_DIST_DIR"/zorbikdf-"$version".tar.gz) || exit 1
+    hash=$(awk '{ print $1 }' "$tarball.sha256")
+    origin=(-DZORBIKDF_ARCHIVE="$tarball" -DZORBIKDF_ARCHIVE_SHA256="$hash") ;;
   *) echo "unknown mode $mode"; exit 2 ;;
 esac
 
 cmake -S "$(dirname "$0")/consumer" -B "$build" -DZDF_CONSUME="$mode" "${origin[@]}" \
   -DCMAKE_BUILD_TYPE=Release >"$pk_work/configure.log" 2>&1 || { cat "$pk_work/configure.log"; exit 1; }
+! grep -q 'CMake Warning' "$pk_work/configure.log" || { cat "$pk_work/configure.log"; pk_fail "CMake warns"; }
 cmake --build "$build" -j"${ZDF_JOBS:-2}" >"$pk_work/build.log" 2>&1 || { cat "$pk_work/build.log"; exit 1; }
 
 for option in ZDF_TESTS ZDF_TOOLS ZDF_EXAMPLES ZDF_INSTALL; do

@@ -5,7 +5,8 @@
 # zorbikdf.3 every function of include/zorbikdf.h, zdf.3 every function of
 # include/zdf.h, zdf_journal.3 every function of include/zdf_journal.h,
 # ZORBIKDF.INI.5 every key the library reads, dfsim.1 every option
-# tools/dfsim/options.cpp accepts, dfcli.1 every option of tools/dfcli.
+# tools/dfsim/options.cpp accepts, dfcli.1 every option of tools/dfcli,
+# zdfd.8 every option of zdfd, zdfd.toml.5 every key its configuration takes.
 set -u
 page=$1 source=$2
 name=$(basename "$page")
@@ -29,6 +30,9 @@ case $name in
   ZORBIKDF.INI.5) names=$(grep -ohE '"[A-Z][A-Za-z]+"' "$source"/src/link/*settings*.cpp | tr -d '"' | sort -u) ;;
   dfsim.1) names=$(grep -oE 'option == "--[a-z-]+"' "$source/tools/dfsim/options.cpp" | grep -oE -- '--[a-z-]+' | sort -u) ;;
   dfcli.1) names=$(grep -ohE '"--[a-z-]+"' "$source"/tools/dfcli/*.cpp | tr -d '"' | sort -u) ;;
+  zdfd.8) names=$(grep -ohE 'add_option\("--[a-z-]+' "$source"/tools/zdfd/main.cpp | grep -oE -- '--[a-z-]+' | sort -u) ;;
+  # The keys are the names the configuration reader hands to each table.
+  zdfd.toml.5) names=$(grep -ohE '\{"[a-z_]+",' "$source"/tools/zdfd/config.cpp | grep -oE '[a-z_]+' | sort -u) ;;
   *) names="" names_expected=no ;;
 esac
 # A page that must name what its subject has, and found nothing, would check nothing.

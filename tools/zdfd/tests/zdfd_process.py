@@ -60,7 +60,8 @@ class Zdfd:
     text; waits for its "listening" line."""
 
     def __init__(self, directory: Path, printers: Dict[str, Dfsim], extra: str = "", tokens: bool = False,
-                 limits: str = "", printer_extra: str = "", journal: Optional[Path] = None) -> None:
+                 limits: str = "", printer_extra: str = "", journal: Optional[Path] = None,
+                 status_seconds: int = 3600) -> None:
         directory.mkdir(parents=True, exist_ok=True)
         self.directory = directory
         self.journal = journal or directory / "journal.db"
@@ -71,7 +72,9 @@ class Zdfd:
         if tokens:
             lines.append(f'tokens = "{self.tokens_file}"')
         lines.append(extra)
-        lines.append("[limits]\nstatus_seconds = 3600\n" + limits)
+        # The tests read the status only when they ask for it, so that the
+        # bytes each printer is sent are the same on every run.
+        lines.append(f"[limits]\nstatus_seconds = {status_seconds}\n" + limits)
         for name, sim in printers.items():
             lines.append(f'[[printer]]\nid = "{name}"\ntcp = "127.0.0.1:{sim.tcp_port}"\n{printer_extra}')
         self.config_file.write_text("\n".join(lines) + "\n")
