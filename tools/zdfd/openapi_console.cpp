@@ -39,7 +39,8 @@ void AddConsoleToOpenApi(nlohmann::json* document) {
                               {"description", "read from the printer just before the receipt"}};
   entry["counters_looked"] = {{"$ref", "#/components/schemas/Counters"},
                               {"description", "read when the receipt was resolved"}};
-  for (auto& [path, item] : nlohmann::json::parse(kPages).items()) (*document)["paths"][path] = item;
+  const nlohmann::json pages = nlohmann::json::parse(kPages);
+  for (const auto& [path, item] : pages.items()) (*document)["paths"][path] = item;
 }
 
 }  // namespace zdfd
