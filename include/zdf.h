@@ -77,7 +77,9 @@ typedef enum zdf_result {
   ZDF_E_UNSUPPORTED = -16,       /* not available in this form of the library */
   ZDF_E_STOPPED = -17,           /* a receipt observer stopped the receipt */
   /* Results of the receipt journal (zdf_journal.h): */
-  ZDF_E_IN_DOUBT = -20,          /* the key's receipt may have been printed: resolve it first */
+  ZDF_E_IN_DOUBT = -20,          /* the key's receipt may have been printed: resolve it first (from
+                                    zdf_print_receipt: the receipt counter after the closing moved by
+                                    more than one, so whether this receipt printed is unknown) */
   ZDF_E_KEY_CONFLICT = -21,      /* the key was used for a different receipt */
   ZDF_E_JOURNAL = -22,           /* the journal cannot record: nothing was printed (a receipt already
                                     begun was stopped before its closing and cancelled) */
@@ -332,8 +334,8 @@ typedef struct zdf_receipt_result {
  * or the receipt before), the counter one higher.  A status that shows the
  * receipt still open, or the counter unchanged, is ZDF_RECEIPT_NOT_TAKEN
  * with ZDF_E_NOT_TAKEN (an open receipt is then cancelled); a status that
- * cannot be read, or a counter that moved by other than one, is
- * ZDF_RECEIPT_UNKNOWN. */
+ * cannot be read (the read's code), or a counter that moved by other than
+ * one (ZDF_E_IN_DOUBT), is ZDF_RECEIPT_UNKNOWN. */
 ZDF_API int zdf_print_receipt(zdf_printer* printer, const zdf_receipt* receipt, zdf_receipt_result* result);
 
 /* The checks of zdf_print_receipt alone: ZDF_OK or ZDF_E_ARGUMENT with the

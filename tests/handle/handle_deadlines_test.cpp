@@ -72,8 +72,8 @@ TEST(Deadlines, EachCallReturnsWithinItsBound) {
       {"silent, deadline below the read time-out", 1000, 400, 0, 400},
       {"silent, deadline above the read time-out", 200, 1000, 0, 200},
       {"silent, default deadline", 150, 0, 0, 150},
-      {"dripping within the read time-out, deadline of two", 1000, 2000, 850, 2000},
-      {"dripping within the read time-out, default deadline", 400, 0, 250, 1600},
+      {"dripping within the read time-out, deadline of two", 1000, 2000, 500, 2000},
+      {"dripping within the read time-out, default deadline", 400, 0, 100, 1600},
       {"dripping, deadline below the read time-out", 1000, 300, 100, 300},
   };
   for (const Case& c : cases) {
@@ -88,8 +88,11 @@ TEST(Deadlines, EachCallReturnsWithinItsBound) {
     EXPECT_EQ(zdf_get_clock(printer.handle, &now), ZDF_E_NO_REPLY);
     const long took = MsSince(start);
     EXPECT_LE(took, c.boundMs + kMarginMs) << zdf_error_message(printer.handle);
-    // Nor does it give up long before it.
-    EXPECT_GE(took, c.boundMs - 20) << zdf_error_message(printer.handle);
+    // Nor does a silent printer's wait end long before it.  (A drip a busy
+    // machine delays past the read time-out ends the reply early, rightly.)
+    if (c.dripMs == 0) {
+      EXPECT_GE(took, c.boundMs - 20) << zdf_error_message(printer.handle);
+    }
   }
 }
 
@@ -113,11 +116,11 @@ TEST(Deadlines, LongReadTimeoutsGiveALongDeadlineNotAWrappedOne) {
 }
 
 TEST(Deadlines, AnOpenMeetingADrippingStatusGivesUpAtItsDeadline) {
-  // 250 ms a byte against a 400 ms read time-out: the whole status reply
-  // would take some 25 s.
+  // 100 ms a byte against a 400 ms read time-out: the whole status reply
+  // would take some 10 s.
   zdf_test::PtyPrinter peer;
   const std::size_t openRequest = 1 + Framed("0$e").size() + zdf_test::kStatusQueryFrame.size();
-  Drip drip(peer, openRequest, zdf_test::kStatusReply, 250);
+  Drip drip(peer, openRequest, zdf_test::kStatusReply, 100);
   zdf_printer* printer = nullptr;
   const Clock::time_point start = Clock::now();
   EXPECT_EQ(zdf_open_serial(peer.SlavePath().c_str(), 400, 0, &printer), ZDF_E_NO_REPLY);

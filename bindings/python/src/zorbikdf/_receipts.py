@@ -91,7 +91,9 @@ class ReceiptMethods(PrinterBase):
             error = self._failure(handle, code, message, key or "")
         if result.outcome == Outcome.PRINTED:
             return dataclasses.replace(result, card_error=error)
-        if result.outcome == Outcome.UNKNOWN and not isinstance(error, InDoubtError):
+        # The library's own doubt about a closing (its counter moved by more
+        # than one) is a journal's doubt only where a journal keeps the key.
+        if result.outcome == Outcome.UNKNOWN and (key is None or not isinstance(error, InDoubtError)):
             if key is None:
                 error = UnknownOutcomeError(error.message, error.code)
             else:
