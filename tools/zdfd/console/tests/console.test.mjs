@@ -198,9 +198,15 @@ describe('the console as an admin', () => {
     assert.equal(await page.locator('svg.chart').count(), 2);
     const rates = await page.getByRole('table', { name: 'Sprzedaż według stawek' }).locator('tbody tr').allTextContents();
     assert.deepEqual(rates, ['A21,00\u00a0zł', 'B12,60\u00a0zł']);
-    const hour = String(new Date().getHours());
+    // The hours as the journal has them, so that a run across a full hour
+    // draws what it should.
+    const expected = new Array(24).fill(0);
+    for (const id of ['a', 'b']) {
+      const day = await zdfd.call('GET', `/v1/printers/${id}/receipts`, undefined, { token: admin });
+      for (const r of day.body.receipts.filter((r) => r.state === 'printed')) expected[new Date(r.created_ms).getHours()] += 1;
+    }
     const bars = await page.locator('svg.chart').first().locator('rect title').allTextContents();
-    assert.ok(bars.includes(`${hour}: 3`), bars.join(', '));
+    assert.deepEqual(bars, expected.map((n, h) => `${h}: ${n}`));
     await shot(page, 'today');
     await finish(page);
   });
