@@ -56,7 +56,9 @@ typedef enum zdf_journal_state {
   ZDF_JOURNAL_NOT_STARTED = 3, /* nothing reached the printer: may be printed again */
   ZDF_JOURNAL_UNKNOWN = 4,     /* the closing went out, its verdict was lost: in doubt */
   ZDF_JOURNAL_NOT_PRINTED = 5, /* resolved as not printed: may be printed again */
-  ZDF_JOURNAL_INTERRUPTED = 6  /* the link failed before the closing went out: may be printed again */
+  ZDF_JOURNAL_INTERRUPTED = 6, /* the link failed before the closing went out: may be printed again */
+  ZDF_JOURNAL_NOT_TAKEN = 7    /* the closing went out, and the printer's status showed it was not taken
+                                  (the receipt still open): cancelled, may be printed again */
 } zdf_journal_state;
 
 /* Prints receipt under the application's key (at most 128 bytes), at most

@@ -77,7 +77,9 @@ OsError ClearErrors(const Port& port, std::uint32_t* errorMask) {
 
 OsError Flush(const Port& port) { return Held(port); }
 
-OsError ReadSome(const Port& port, std::uint8_t* buffer, std::uint32_t max, std::uint32_t* received) {
+// The in-memory line never waits: what it holds is all there will be.
+OsError ReadSome(const Port& port, std::uint8_t* buffer, std::uint32_t max, std::uint32_t /*waitMs*/,
+                 std::uint32_t* received) {
   if (OsError error = Held(port)) return error;
   *received = 0;
   while (*received < max && zdf_fuzz::Line().Read(buffer + *received)) ++*received;

@@ -163,6 +163,26 @@ struct Verdict {
   std::string text1, text2;
 };
 
+// A date the calendar has: two-digit years from 50 are 19xx, the others 20xx.
+bool IsCalendarDay(long year2, long month, long day) {
+  const long year = year2 < 50 ? 2000 + year2 : 1900 + year2;
+  const bool leap = year % 4 == 0 && (year % 100 != 0 || year % 400 == 0);
+  const long days[12] = {31, leap ? 29 : 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  return day <= days[month - 1];
+}
+
+// Laid out as the status carries them: the rates, the receipt counter, a total per rate and their sum.
+// A rate is a percentage from 0.00 to 100.00, and the totals add up to the sum they state.
+bool RatesAndTotalsHold(const Verdict& v) {
+  const std::size_t n = static_cast<std::size_t>(v.number);
+  for (std::size_t i = 0; i < n; ++i) {
+    if (v.amounts[i] < 0 || v.amounts[i] > 10000) return false;
+  }
+  std::int64_t sum = 0;
+  for (std::size_t i = 0; i < n; ++i) sum += v.amounts[n + 1 + i];
+  return sum == v.amounts[2 * n + 1];
+}
+
 bool Judge(Query query, const std::string& input, Verdict* v) {
   std::string stored, body;
   switch (query) {
@@ -188,7 +208,7 @@ bool Judge(Query query, const std::string& input, Verdict* v) {
       for (int i = 0; i < 5; ++i) {
         if (!w.Number(2, ranges[i][0], ranges[i][1], &v->fields[i]) || !w.Char(';')) return false;
       }
-      return w.End();
+      return w.End() && IsCalendarDay(v->fields[0], v->fields[1], v->fields[2]);
     }
     case kIdentity: {
       if (!g::StoredReply(input, Limit(zdf::reply_limit::kIdentity), &stored) ||
@@ -224,7 +244,7 @@ bool Judge(Query query, const std::string& input, Verdict* v) {
       }
       if (!w.Char('/') || !w.Amount(&v->amounts[k++]) || !w.Char('/')) return false;
       if (!w.PrintableUntil('\r', &v->text1) || v->text1.size() < 10 || v->text1.size() > 11) return false;
-      return w.Char('\r') && w.End();
+      return w.Char('\r') && w.End() && RatesAndTotalsHold(*v);
     }
     default: {
       if (!g::StoredReply(input, Limit(zdf::reply_limit::kErrorMode), &stored) ||
@@ -312,6 +332,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       identity.CheckGuards("the identity");
       std::string type = Utf8(v.text1, page), version = Utf8(v.text2, page);
       if (accepted && (type.size() > 123 || version.size() > 123)) accepted = false;
+      // A byte that is no character of the code page is no identity the printer could have sent.
+      if (type.find("\xEF\xBF\xBD") != std::string::npos || version.find("\xEF\xBF\xBD") != std::string::npos) {
+        accepted = false;
+      }
       if (accepted) {
         FUZZ_CHECK(type == identity[0].type && version == identity[0].version, "identity %s read as %s / %s",
                    Shown(reply).c_str(), Shown(identity[0].type).c_str(), Shown(identity[0].version).c_str());

@@ -78,9 +78,6 @@ int LinkFailure(zdf_printer* printer, const char* what) {
       return Fail(printer, ZDF_E_CONNECT_TIMEOUT, "connection to %s not made within %u ms", target,
                   static_cast<unsigned>(link.WriteTimeoutMs()));
     case LinkFaultKind::kConnect:
-      if (fault.cause == OsErrorKind::kTimedOut) {
-        return Fail(printer, ZDF_E_CONNECT_TIMEOUT, "connection to %s timed out", target);
-      }
       return Fail(printer, ZDF_E_OPEN, "connection to %s failed: %s", target, reason);
     case LinkFaultKind::kNotOpen:
       return Fail(printer, ZDF_E_NOT_CONNECTED, "%s is not open", target);

@@ -100,7 +100,7 @@ int zdf_journal_look(zdf_journal* journal, zdf_printer* printer, const char* key
 int zdf_journal_list(zdf_journal* journal, int state, zdf_journal_entry_fn fn, void* context) {
   if (journal == nullptr) return ZDF_E_ARGUMENT;
   if (fn == nullptr) return Fail(journal, ZDF_E_ARGUMENT, "fn: NULL");
-  if (state < -1 || state > ZDF_JOURNAL_INTERRUPTED)
+  if (state < -1 || state > ZDF_JOURNAL_NOT_TAKEN)
     return Fail(journal, ZDF_E_ARGUMENT, "state: not a journal state");
   return Report(journal, journal->store->List(state, fn, context));
 }

@@ -62,8 +62,9 @@ zdf_journal_state StateOf(zdf_outcome outcome) {
     case ZDF_RECEIPT_NOT_STARTED:
       return ZDF_JOURNAL_NOT_STARTED;
     case ZDF_RECEIPT_INTERRUPTED:
-    case ZDF_RECEIPT_NOT_TAKEN:
       return ZDF_JOURNAL_INTERRUPTED;
+    case ZDF_RECEIPT_NOT_TAKEN:
+      return ZDF_JOURNAL_NOT_TAKEN;
     case ZDF_RECEIPT_UNKNOWN:
       break;
   }

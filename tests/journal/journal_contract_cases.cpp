@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "journal_backend.h"
+#include "faulty_line.h"
 #include "journal_fixture.h"
 
 namespace journal_test {
@@ -237,6 +238,41 @@ TEST_P(JournalContract, AKeyTakenOverWhileItsReceiptGoesOutIsNotClosedByTheFirst
   EXPECT_EQ(Show(journal, "taken").state, ZDF_JOURNAL_PRINTED);
   zdf_journal_close(journal);
   zdf_close(printer);
+}
+
+// A closing that never reaches the printer whole, while the ENQ after it
+// does: the printer's status shows the receipt still open, so the journal
+// keeps the key printable (not taken), and asking again prints it once.
+TEST_P(JournalContract, AClosingThePrinterDidNotTakeLeavesTheKeyPrintable) {
+  using Fault = zdf_campaign::FaultyLine::ClosingFault;
+  for (Fault fault : {Fault::kDrop, Fault::kGarbleEsc}) {
+    SCOPED_TRACE(fault == Fault::kDrop ? "closing dropped" : "closing's ESC garbled");
+    std::string key = fault == Fault::kDrop ? "dropped" : "garbled";
+    DfsimProcess sim({"--pty"});
+    zdf_campaign::FaultyLine line(zdf_campaign::FaultyLine::Front::kTcp, sim.PtyPath(),
+                                  zdf_campaign::FaultyLine::kNever);
+    line.SetClosingFault(fault);
+    zdf_printer* printer = nullptr;
+    ASSERT_EQ(zdf_open_tcp("127.0.0.1", static_cast<unsigned>(line.Port()), 1000, 0, &printer), ZDF_OK)
+        << zdf_error_message(nullptr);
+    zdf_journal* journal = OpenJournal(location());
+    SampleReceipt sample;
+    zdf_receipt_result result{};
+    EXPECT_EQ(zdf_print_receipt_once(printer, journal, key.c_str(), &sample.receipt, &result, nullptr),
+              ZDF_E_NOT_TAKEN)
+        << zdf_journal_message(journal);
+    EXPECT_TRUE(line.ClosingFaultDone());
+    EXPECT_EQ(result.outcome, ZDF_RECEIPT_NOT_TAKEN);
+    EXPECT_EQ(Show(journal, key.c_str()).state, ZDF_JOURNAL_NOT_TAKEN);
+    EXPECT_EQ(PrintedReceipts(sim), 0);
+    int already = -1;
+    EXPECT_EQ(zdf_print_receipt_once(printer, journal, key.c_str(), &sample.receipt, &result, &already), ZDF_OK)
+        << zdf_journal_message(journal);
+    EXPECT_EQ(already, 0);
+    EXPECT_EQ(PrintedReceipts(sim), 1);
+    zdf_journal_close(journal);
+    zdf_close(printer);
+  }
 }
 
 }  // namespace journal_test

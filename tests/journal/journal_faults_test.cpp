@@ -12,7 +12,7 @@
 
 #include <chrono>
 #include <cstdio>
-#include <thread>
+#include <functional>
 
 #include "journal_fixture.h"
 
@@ -41,11 +41,11 @@ void AskAgainUntilPrinted(const DfsimProcess& sim, const std::string& path, cons
   zdf_close(printer);
 }
 
-// Prints the sample in a child process that is killed pauseMs after the
-// printer has received `after` bytes (counted from a fresh printer, as the
-// reference exchange counts them), then asks again.  With a pause, the child
-// must still be waiting for the reply when it dies: nothing more came from it.
-void KillAfter(const std::vector<std::string>& simArgs, std::size_t after, int pauseMs, const std::string& path) {
+// Prints the sample in a child process that is killed once the printer has
+// received `after` bytes (counted from a fresh printer, as the reference
+// exchange counts them), then asks again.  inReply: the bytes end a query,
+// and the child must die waiting for its reply (nothing more came from it).
+void KillAfter(const std::vector<std::string>& simArgs, std::size_t after, bool inReply, const std::string& path) {
   DfsimProcess sim(simArgs);
   pid_t child = StartChild([&] {
     zdf_printer* printer = OpenPrinter(sim);
@@ -55,11 +55,10 @@ void KillAfter(const std::vector<std::string>& simArgs, std::size_t after, int p
     return 0;
   });
   WaitReceived(sim, after);
-  std::this_thread::sleep_for(std::chrono::milliseconds(pauseMs));
-  if (pauseMs > 0) {
-    ASSERT_EQ(sim.Received().size(), after) << "killed while its reply was arriving";
-  }
   kill(child, SIGKILL);
+  if (inReply) {
+    ASSERT_EQ(sim.Received().size(), after) << "killed while its reply was on the way";
+  }
   WaitExit(child);
   WaitQuiet(sim);
   AskAgainUntilPrinted(sim, path, "kill");
@@ -77,7 +76,29 @@ TEST(JournalKill, AKilledProcessNeverLeadsToASecondReceiptNorLosesOne) {
                             closingEnd, reference.bytes.size()}) {
     ScratchDir scratch;
     SCOPED_TRACE("killed after " + std::to_string(after) + " bytes");
-    KillAfter(tcp, after, 0, scratch.Path("journal.db"));
+    KillAfter(tcp, after, false, scratch.Path("journal.db"));
+  }
+}
+
+// On a serial line a reply keeps arriving after its reader died: the next
+// process to open the line must not take it for the answer to its own
+// questions.  The replies worth dying in are the long ones, those to the
+// fiscal status queries of the receipt (before its header, and after its
+// closing where the closing is confirmed).
+TEST(JournalKill, AProcessKilledWhileAReplyArrivesOnASlowLineLeavesNothingForTheNext) {
+  const std::vector<std::string> pty = {"--pty", "--baud", "9600"};
+  Exchange reference = ReferenceExchange({"--pty"});
+  const std::string statusQuery = "\x1bP0#s\x1b\\";
+  std::vector<std::size_t> replies;
+  for (std::size_t at = reference.bytes.find(statusQuery, reference.opened); at != std::string::npos;
+       at = reference.bytes.find(statusQuery, at + 1))
+    replies.push_back(at + statusQuery.size());
+  ASSERT_FALSE(replies.empty());
+  for (std::size_t after : replies) {
+    ScratchDir scratch;
+    SCOPED_TRACE("killed in the reply to the status query ending at byte " + std::to_string(after));
+    // dfsim answers once it has the whole query, a byte a millisecond.
+    KillAfter(pty, after, true, scratch.Path("journal.db"));
   }
 }
 
@@ -155,6 +176,55 @@ TEST(JournalFault, AJournalLostMidReceiptCancelsTheReceiptAndNeverWritesTheClosi
     EXPECT_THROW(ClosingEnd(received), std::exception) << "no closing was written";
     EXPECT_EQ(PrintedReceipts(sim), 0);
     AskAgainUntilPrinted(sim, path, "lost");
+  }
+}
+
+// A fault that begins once the closing is on its way: the receipt is printed
+// but its outcome cannot be recorded.  The call says so with its own code,
+// the key stays in doubt (never printed again by itself), and the operator
+// who finds the receipt on the paper settles it.
+TEST(JournalFault, AnOutcomeThatCannotBeRecordedIsToldAndLeavesTheKeyInDoubt) {
+  const std::vector<std::string> simArgs = {"--tcp", "0", "--baud", "9600"};
+  Exchange reference = ReferenceExchange();
+  const MidReceiptFault faults[] = {
+      {"disk full", FillDisk},
+      {"lock held by another program", HoldLock},
+  };
+  for (const MidReceiptFault& fault : faults) {
+    SCOPED_TRACE(fault.name);
+    ScratchDir scratch;
+    std::string path = scratch.Path("journal.db");
+    zdf_journal_close(OpenJournal(path));
+    DfsimProcess sim(simArgs);
+    pid_t child = StartChild([&] {
+      signal(SIGXFSZ, SIG_IGN);
+      zdf_printer* printer = OpenPrinter(sim);
+      zdf_journal* journal = OpenJournal(path);
+      SampleReceipt sample;
+      zdf_receipt_result result{};
+      int rc = zdf_print_receipt_once(printer, journal, "unrecorded", &sample.receipt, &result, nullptr);
+      std::fprintf(stderr, "%s: %s\n", fault.name, zdf_journal_message(journal));
+      bool toldInDoubt = std::string(zdf_journal_message(journal)).find("in doubt") != std::string::npos;
+      return rc == ZDF_E_UNRECORDED && result.outcome == ZDF_RECEIPT_PRINTED && toldInDoubt ? 0 : 10;
+    });
+    WaitReceived(sim, ClosingEnd(reference.bytes));
+    std::function<void()> undo = fault.begin(child, path);
+    EXPECT_EQ(WaitExit(child), 0);
+    undo();
+    EXPECT_EQ(PrintedReceipts(sim), 1);
+
+    zdf_printer* printer = OpenPrinter(sim);
+    zdf_journal* journal = OpenJournal(path);
+    SampleReceipt sample;
+    EXPECT_EQ(zdf_print_receipt_once(printer, journal, "unrecorded", &sample.receipt, nullptr, nullptr),
+              ZDF_E_IN_DOUBT);
+    ASSERT_EQ(zdf_journal_resolve(journal, "unrecorded", 1), ZDF_OK);
+    int already = 0;
+    EXPECT_EQ(zdf_print_receipt_once(printer, journal, "unrecorded", &sample.receipt, nullptr, &already), ZDF_OK);
+    EXPECT_EQ(already, 1);
+    EXPECT_EQ(PrintedReceipts(sim), 1);
+    zdf_journal_close(journal);
+    zdf_close(printer);
   }
 }
 

@@ -149,5 +149,34 @@ TEST_F(PostgresJournal, DfcliReadsAJournalInTheDatabase) {
   }
 }
 
+// The Python package takes the database's location where a path goes.
+TEST_F(PostgresJournal, ThePythonPackageReadsAJournalInTheDatabase) {
+#ifdef ZDF_SANITIZED
+  GTEST_SKIP() << "python3 cannot load the sanitized libraries; the plain build runs this case";
+#endif
+  DfsimProcess sim({"--tcp", "0"});
+  zdf_printer* printer = OpenPrinter(sim);
+  zdf_journal* journal = OpenJournal(database.Uri());
+  SampleReceipt sample;
+  ASSERT_EQ(zdf_print_receipt_once(printer, journal, "order-7", &sample.receipt, nullptr, nullptr), ZDF_OK);
+  zdf_journal_close(journal);
+  zdf_close(printer);
+  std::string script =
+      "import sys, zorbikdf\n"
+      "with zorbikdf.Journal(sys.argv[1]) as journal:\n"
+      "    entry = journal.show('order-7')\n"
+      "    print(entry.key, entry.state.name, len(journal.list(zorbikdf.JournalState.PRINTED)))\n";
+  std::string command = "PYTHONPATH='" PYTHON_SOURCE "' ZORBIKDF_LIBRARY='" CORE_LIBRARY
+                        "' ZORBIKDF_JOURNAL_LIBRARY='" JOURNAL_LIBRARY "' python3 -c \"" + script + "\" '" +
+                        database.Uri() + "' 2>&1";
+  FILE* out = popen(command.c_str(), "r");
+  ASSERT_NE(out, nullptr);
+  std::string said;
+  char buffer[512];
+  while (std::fgets(buffer, sizeof buffer, out) != nullptr) said += buffer;
+  EXPECT_EQ(pclose(out), 0) << said;
+  EXPECT_EQ(said, "order-7 PRINTED 1\n");
+}
+
 }  // namespace
 }  // namespace journal_test

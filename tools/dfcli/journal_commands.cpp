@@ -73,7 +73,7 @@ std::vector<JournalEntry> ListEntries(Journal& journal, const std::string& state
 
 std::vector<std::string> StateChoices() {
   std::vector<std::string> choices;
-  for (int i = ZDF_JOURNAL_IN_PROGRESS; i <= ZDF_JOURNAL_INTERRUPTED; ++i) {
+  for (int i = ZDF_JOURNAL_IN_PROGRESS; i <= ZDF_JOURNAL_NOT_TAKEN; ++i) {
     choices.push_back(StateName(static_cast<zdf_journal_state>(i)));
   }
   choices.push_back(kInDoubtChoice);

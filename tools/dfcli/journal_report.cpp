@@ -13,7 +13,7 @@ namespace {
 using nlohmann::json;
 
 constexpr const char* kStateNames[] = {"in-progress", "printed",     "refused",    "not-started",
-                                       "unknown",     "not-printed", "interrupted"};
+                                       "unknown",     "not-printed", "interrupted", "not-taken"};
 constexpr int kStates = static_cast<int>(sizeof kStateNames / sizeof kStateNames[0]);
 
 // What each state means for the next receipt asked under its key.
@@ -27,6 +27,9 @@ const char* StateMeaning(zdf_journal_state state) {
     case ZDF_JOURNAL_NOT_PRINTED: return "resolved as not printed: the next receipt under the key prints it";
     case ZDF_JOURNAL_INTERRUPTED:
       return "the link failed before the closing went out: the next receipt under the key prints it";
+    case ZDF_JOURNAL_NOT_TAKEN:
+      return "the printer did not take the closing and the receipt was cancelled: the next receipt under the key "
+             "prints it";
   }
   return "";
 }

@@ -46,6 +46,7 @@ const char* StateName(zdf_journal_state state) {
     case ZDF_JOURNAL_NOT_STARTED: return "not-started";
     case ZDF_JOURNAL_NOT_PRINTED: return "not-printed";
     case ZDF_JOURNAL_INTERRUPTED: return "interrupted";
+    case ZDF_JOURNAL_NOT_TAKEN: return "not-taken";
     case ZDF_JOURNAL_IN_PROGRESS:
     case ZDF_JOURNAL_UNKNOWN: return "in-doubt";
   }

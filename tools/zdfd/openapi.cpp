@@ -88,7 +88,7 @@ const char kDocument[] = R"json({
         "required": ["key", "printer", "state", "journal_state", "created_ms", "updated_ms", "total"],
         "properties": {
           "key": {"type": "string"}, "printer": {"type": "string"},
-          "state": {"enum": ["printed", "refused", "not-started", "interrupted", "in-doubt", "not-printed"]},
+          "state": {"enum": ["printed", "refused", "not-started", "interrupted", "not-taken", "in-doubt", "not-printed"]},
           "journal_state": {"type": "string"}, "created_ms": {"type": "integer"}, "updated_ms": {"type": "integer"},
           "total": {"type": "string"}, "receipt": {}, "printer_error": {"type": "integer"},
           "printer_error_text": {"type": "string"}, "status_looked": {"type": "string"},

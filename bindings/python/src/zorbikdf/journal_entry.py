@@ -37,6 +37,9 @@ class JournalState(enum.IntEnum):
     """Resolved as not printed: may be printed again."""
     INTERRUPTED = 6
     """The link failed before the closing went out: may be printed again."""
+    NOT_TAKEN = 7
+    """The printer's status showed the closing was not taken; the receipt
+    was cancelled: may be printed again."""
 
     @property
     def in_doubt(self) -> bool:

@@ -1,4 +1,4 @@
-// The printer object as loading leaves it.
+// The legacy face's default printer object as loading the library leaves it.
 #include <gtest/gtest.h>
 
 #include "legacy/default_printer.h"
