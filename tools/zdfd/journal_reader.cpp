@@ -7,20 +7,9 @@
 #include "service_limits.h"
 #include "local_day.h"
 #include "status_json.h"
+#include "zdf_receipt_json.hpp"
 
 namespace zdfd {
-const char* StepName(zdf_step step) {
-  switch (step) {
-    case ZDF_STEP_CHECK: return "check";
-    case ZDF_STEP_HEADER: return "header";
-    case ZDF_STEP_ITEM: return "item";
-    case ZDF_STEP_CLOSING: return "closing";
-    case ZDF_STEP_CARD: return "card";
-    case ZDF_STEP_CANCEL: return "cancel";
-  }
-  return "unknown";
-}
-
 namespace {
 
 struct Shown {
@@ -105,7 +94,7 @@ Answer JournalReader::Show(const std::string& printer, const std::string& key) {
       [](void* context, const zdf_journal_step* step) {
         auto* s = static_cast<Shown*>(context);
         nlohmann::json one = {{"time_ms", step->time_us / 1000},
-                              {"step", StepName(step->step)},
+                              {"step", zdf::receipt_json::StepName(step->step)},
                               {"item", step->item},
                               {"phase", step->verdict ? "verdict" : "written"}};
         if (step->verdict) {

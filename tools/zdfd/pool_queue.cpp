@@ -182,6 +182,17 @@ void PoolQueue::AbandonLapsed() {
   db_.Exec("ROLLBACK", {}, &rows, &ignored);
 }
 
+bool PoolQueue::Resolve(std::int64_t seq, const std::string& state, const std::string& answer, bool* was,
+                        std::string* error) {
+  PoolRows rows;
+  if (!Exec("UPDATE zdfd_pool_receipts SET state = $2, answer = nullif($3, ''), lease_until = NULL, "
+            "instance = NULL, updated = now() WHERE seq = $1 AND state = 'in-doubt'",
+            {std::to_string(seq), state, answer}, &rows, error))
+    return false;
+  *was = rows.Changed() == 1;
+  return true;
+}
+
 bool PoolQueue::Find(const std::string& pool, const std::string& key, PoolRow* row, std::string* error) {
   *row = PoolRow();
   PoolRows rows;

@@ -61,6 +61,11 @@ class PoolQueue {
   bool SettleLapsed(std::int64_t seq, const std::string& state, const std::string& answer, std::string* error);
   void AbandonLapsed();
 
+  // Settles a row in doubt once an operator has resolved its journal key:
+  // printed, or queued to be printed again.  *was false when it was not in
+  // doubt.
+  bool Resolve(std::int64_t seq, const std::string& state, const std::string& answer, bool* was, std::string* error);
+
   bool Find(const std::string& pool, const std::string& key, PoolRow* row, std::string* error);
   // The pool's receipts in state (all when empty), oldest first.
   bool List(const std::string& pool, const std::string& state, std::vector<PoolRow>* rows, bool* truncated,

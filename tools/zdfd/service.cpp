@@ -145,7 +145,7 @@ Reply Service::Route(const Request& request, const Caller& caller) {
     if (!caller.MayUse(s[2])) return forbidden("the token may not use pool " + s[2]);
     if (draining_ && method == "POST")
       return Immediate(ServiceError(503, "stopping", "the service is stopping; nothing was queued"));
-    return RoutePools(*pools_, request, s);
+    return RoutePools(*pools_, request, s, caller.Admin());
   }
 #endif
   if (s[1] != "printers") return Immediate(ServiceError(404, "not-found", "no such path " + request.path));
