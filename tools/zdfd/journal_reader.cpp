@@ -2,6 +2,7 @@
 
 #include <ctime>
 
+#include "entry_counters.h"
 #include "errors.h"
 #include "service_limits.h"
 #include "local_day.h"
@@ -60,6 +61,7 @@ nlohmann::json EntryJson(const zdf_journal_entry& entry, const std::string& prin
     out["printer_error_text"] = zdf_describe(entry.printer_error);
   }
   if (entry.status_looked != nullptr && entry.status_looked[0] != '\0') out["status_looked"] = entry.status_looked;
+  AddCounters(entry, &out);
   return out;
 }
 

@@ -75,10 +75,12 @@ class PoolQueue {
 
  private:
   bool Exec(const std::string& sql, const std::vector<std::string>& params, PoolRows* rows, std::string* error);
+  bool ExecOnce(const std::string& sql, const std::vector<std::string>& params, PoolRows* rows, std::string* error);
 
   PoolConnection db_;
   Commits commits_;
   bool schemaMade_ = false;
+  bool inTransaction_ = false;   // between LockLapsed and its end
   std::uint64_t lockedOn_ = 0;  // the connection a LockLapsed transaction runs on
 };
 
