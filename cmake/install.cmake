@@ -2,7 +2,8 @@
 # debian/*.install split the same way into the Debian packages:
 #   runtime      the shared library with its soname link
 #   journal      the receipt journal's shared library with its soname link
-#                (where it is built: POSIX with SQLite)
+#                (where it is built: POSIX with SQLite; Windows with SQLite's
+#                amalgamation)
 #   development  headers, the .so links, pkg-config and CMake package files,
 #                man 3, the licence
 #   tools        dfsim, dfcli, man 1
@@ -30,7 +31,9 @@ install(TARGETS ${ZDF_INSTALLED_LIBRARIES} EXPORT zorbikdfTargets
 if(TARGET zorbikdf_journal)
   target_include_directories(zorbikdf_journal INTERFACE $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}>)
   install(TARGETS zorbikdf_journal EXPORT zorbikdfTargets
-    LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT journal NAMELINK_COMPONENT development)
+    RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT journal
+    LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT journal NAMELINK_COMPONENT development
+    ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT development)
 endif()
 
 # Every public header, the generated version header among them; the
@@ -63,6 +66,18 @@ if(TARGET zdfd)
   install(TARGETS zdfd RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT service)
 endif()
 
+# CMake package: find_package(zorbikdf) gives zorbikdf::zorbikdf, and
+# zorbikdf::zorbikdf_journal where the journal is built; on Windows
+# zorbikdf::zorbikdf is ZORBIKDF.dll and the handle face zorbikdf::zdf.
+set(ZDF_CMAKE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/zorbikdf)
+install(EXPORT zorbikdfTargets NAMESPACE zorbikdf:: DESTINATION ${ZDF_CMAKE_DIR} COMPONENT development)
+configure_package_config_file(${PROJECT_SOURCE_DIR}/cmake/zorbikdfConfig.cmake.in
+  ${PROJECT_BINARY_DIR}/zorbikdfConfig.cmake INSTALL_DESTINATION ${ZDF_CMAKE_DIR})
+write_basic_package_version_file(${PROJECT_BINARY_DIR}/zorbikdfConfigVersion.cmake
+  VERSION ${PROJECT_VERSION} COMPATIBILITY SameMajorVersion)
+install(FILES ${PROJECT_BINARY_DIR}/zorbikdfConfig.cmake ${PROJECT_BINARY_DIR}/zorbikdfConfigVersion.cmake
+  DESTINATION ${ZDF_CMAKE_DIR} COMPONENT development)
+
 if(WIN32)
   include(${PROJECT_SOURCE_DIR}/cmake/install_windows.cmake)
   return()
@@ -93,17 +108,6 @@ foreach(pc IN LISTS ZDF_PC_NAMES)
   " COMPONENT development)
   install(FILES ${pc_file} DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig COMPONENT development)
 endforeach()
-
-# CMake package: find_package(zorbikdf) gives zorbikdf::zorbikdf, and
-# zorbikdf::zorbikdf_journal where the journal is built.
-set(ZDF_CMAKE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/zorbikdf)
-install(EXPORT zorbikdfTargets NAMESPACE zorbikdf:: DESTINATION ${ZDF_CMAKE_DIR} COMPONENT development)
-configure_package_config_file(${PROJECT_SOURCE_DIR}/cmake/zorbikdfConfig.cmake.in
-  ${PROJECT_BINARY_DIR}/zorbikdfConfig.cmake INSTALL_DESTINATION ${ZDF_CMAKE_DIR})
-write_basic_package_version_file(${PROJECT_BINARY_DIR}/zorbikdfConfigVersion.cmake
-  VERSION ${PROJECT_VERSION} COMPATIBILITY SameMajorVersion)
-install(FILES ${PROJECT_BINARY_DIR}/zorbikdfConfig.cmake ${PROJECT_BINARY_DIR}/zorbikdfConfigVersion.cmake
-  DESTINATION ${ZDF_CMAKE_DIR} COMPONENT development)
 
 include(${PROJECT_SOURCE_DIR}/cmake/man_pages.cmake)
 

@@ -9,8 +9,8 @@ list(REMOVE_ITEM ZDF_DEF_FILES ${PROJECT_SOURCE_DIR}/include/zorbikdf.def)
 install(FILES ${ZDF_DEF_FILES} DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT development)
 
 # zdf.dll exports plain C names: its MSVC import library comes straight from
-# its .def.
-if(TARGET zdf AND EXISTS ${PROJECT_SOURCE_DIR}/include/zdf.def)
+# its .def (zdf_journal.lib likewise, made where the journal is).
+if(TARGET zdf)
   add_custom_command(TARGET zdf POST_BUILD
     COMMAND ${ZDF_DLLTOOL} -d ${PROJECT_SOURCE_DIR}/include/zdf.def -D $<TARGET_FILE_NAME:zdf>
             -l ${PROJECT_BINARY_DIR}/zdf.lib
@@ -18,6 +18,12 @@ if(TARGET zdf AND EXISTS ${PROJECT_SOURCE_DIR}/include/zdf.def)
     VERBATIM)
   install(FILES ${PROJECT_BINARY_DIR}/zdf.lib DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT development)
 endif()
+if(TARGET zorbikdf_journal)
+  install(FILES ${PROJECT_BINARY_DIR}/zdf_journal.lib DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT development)
+endif()
+
+# C#'s declarations of zdf.dll.
+install(FILES ${PROJECT_SOURCE_DIR}/bindings/csharp/ZdfNative.cs DESTINATION bindings COMPONENT development)
 
 configure_file(${PROJECT_SOURCE_DIR}/cmake/windows_zip_README.txt.in ${PROJECT_BINARY_DIR}/README.txt @ONLY
   NEWLINE_STYLE CRLF)

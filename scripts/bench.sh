@@ -41,5 +41,9 @@ build/release/bin/zdf_journal_bench || status=$?
 if [ -x build/release/bin/zdfd ]; then
   echo "== the print service against the direct library"
   /usr/bin/python3 bench/zdfd_bench.py build/release || status=$?
+  if [ -x "$(pg_config --bindir 2>/dev/null)/initdb" ]; then
+    echo "== a pool against its printers"
+    /usr/bin/python3 bench/pool_bench.py build/release || status=$?
+  fi
 fi
 exit $status

@@ -2,7 +2,8 @@
 # Installs the Debian packages a job needs, where they are missing, and says
 # what it does first:
 #   setup.sh demo   the demo's list, scripts/packages/demo.txt
-#   setup.sh test   the demo's and the tests' lists (scripts/packages/test.txt)
+#   setup.sh test   the demo's and the tests' lists (scripts/packages/test.txt),
+#                   and SQLite's amalgamation for the Windows form
 # What it installs stays installed; a package of another architecture
 # (":i386") first adds that architecture to dpkg, which stays added too.
 set -euo pipefail
@@ -18,8 +19,12 @@ need=()
 for pkg in "${wanted[@]}"; do
   have "$pkg" || need+=("$pkg")
 done
+# The Windows form's receipt journal builds SQLite from its amalgamation
+# (fetched with npm, which comes with the nodejs package).
+amalgamation() { [ "$1" = demo ] || bash lib/sqlite_amalgamation.sh; }
 if [ ${#need[@]} -eq 0 ]; then
   echo "setup: the ${#wanted[@]} packages of ${lists[*]#packages/} are installed; nothing to install"
+  amalgamation "$1"
   exit 0
 fi
 SUDO=""
@@ -35,3 +40,4 @@ echo "setup: installing ${#need[@]} packages with apt-get; they stay installed: 
 $SUDO apt-get update -q >/dev/null
 DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -q --no-install-recommends "${need[@]}" >/dev/null
 echo "setup: installed ${need[*]}"
+amalgamation "$1"

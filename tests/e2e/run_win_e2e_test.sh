@@ -1,8 +1,11 @@
 #!/bin/bash
 # The Windows form's end-to-end test under wine against a native dfsim.
-#   run_win_e2e_test.sh DFSIM EXE pty|tcp
+#   run_win_e2e_test.sh DFSIM EXE pty|tcp|tcp-env
 # pty: wine maps COM5 to dfsim's pseudo-terminal.  tcp: ZORBIKDF.INI in the
-# prefix's Windows directory makes COM6 a TCP link to dfsim.  The program gets
+# prefix's Windows directory makes COM6 a TCP link to dfsim.  tcp-env: the
+# file ZORBIKDF_INI names (relative to the program's current directory) does,
+# while the Windows directory's sends COM6 to a port nobody listens on.  The
+# program gets
 # the COM number, and for tcp also dfsim's TCP port.  Afterwards the virtual
 # paper must show the receipt.
 set -u
@@ -35,7 +38,15 @@ if [ "$link" = pty ]; then
   port=5
 else
   ini="$WINEPREFIX/drive_c/windows/ZORBIKDF.INI"
-  sed -n '/^\[COM6\]/,$p' "$work/out" | grep -v '^ready$' | sed 's/$/\r/' > "$ini"
+  section=$(sed -n '/^\[COM6\]/,$p' "$work/out" | grep -v '^ready$' | sed 's/$/\r/')
+  if [ "$link" = tcp-env ]; then
+    printf '%s\n' "$section" > "$work/till.ini"
+    printf '%s\n' "$section" | sed 's/^RemComTCPPort=.*/RemComTCPPort=9\r/' > "$ini"
+    export ZORBIKDF_INI=till.ini
+    cd "$work"
+  else
+    printf '%s\n' "$section" > "$ini"
+  fi
   port=6
 fi
 tcp_port=$(awk '$1 == "tcp" {print $3}' "$work/out")

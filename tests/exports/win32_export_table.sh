@@ -11,14 +11,19 @@ dll_exports() {
     names && /^$/ { names = 0 }' | sort -n
 }
 
-# Fails (exit 1) unless the DLL needs system DLLs only; prints them.
+# Fails (exit 1) unless the DLL needs system DLLs only (and the DLLs named
+# after it, the project's own it is built on); prints them.
 dll_system_dependencies() {
-  deps=$(x86_64-w64-mingw32-objdump -p "$1" | awk '/DLL Name:/ { print tolower($3) }' | sort -u)
+  file=$1
+  shift
+  deps=$(x86_64-w64-mingw32-objdump -p "$file" | awk '/DLL Name:/ { print tolower($3) }' | sort -u)
   for dep in $deps; do
     case "$dep" in
-      kernel32.dll|msvcrt.dll|ws2_32.dll|user32.dll|advapi32.dll) ;;
-      *) echo "unexpected dependency: $dep" >&2; exit 1 ;;
+      kernel32.dll|msvcrt.dll|ws2_32.dll|user32.dll|advapi32.dll) continue ;;
     esac
+    allowed=no
+    for own in "$@"; do [ "$dep" = "$own" ] && allowed=yes; done
+    [ "$allowed" = yes ] || { echo "unexpected dependency of ${file##*/}: $dep" >&2; exit 1; }
   done
   echo $deps
 }

@@ -1,12 +1,14 @@
 #!/bin/bash
 # The Windows SDK zip as a developer gets it:
-#   win_zip_test.sh BUILD DFSIM SOURCE VERSION TRIPLET ZIP-SUFFIX
+#   win_zip_test.sh BUILD DFSIM SOURCE VERSION TRIPLET ZIP-SUFFIX TOOLCHAIN
 # makes the zip with cpack from the Windows build, unpacks it, checks its
 # contents, compiles examples/receipt_demo.c against its headers and links it
 # with mingw once against each import library (libZORBIKDF.dll.a and the
 # MSVC-named ZORBIKDF.lib), and runs both under wine, with the DLL from the
-# zip, against a native dfsim over TCP.
-build=$1 dfsim=$2 source=$3 version=$4 triplet=$5 suffix=$6
+# zip, against a native dfsim over TCP; builds a consumer project with the
+# zip's CMake package and runs it the same way; checks the P/Invoke file
+# against zdf.dll and zdf.h.
+build=$1 dfsim=$2 source=$3 version=$4 triplet=$5 suffix=$6 toolchain=$7
 . "$(dirname "$0")/printer_session.sh"
 ini=""
 : "${WINEPREFIX:?the wine prefix of the Windows tests}"
@@ -20,17 +22,15 @@ mkdir "$pk_work/unpacked"
 (cd "$pk_work/unpacked" && cmake -E tar xf "$zip") || exit 1
 sdk=$pk_work/unpacked/zorbikdf-$version-$suffix
 
-expected=(bin/ZORBIKDF.dll lib/libZORBIKDF.dll.a lib/ZORBIKDF.lib include/zdf_version.h README.txt LICENSE.txt)
-# Every header but the receipt journal's: the DLLs go without the journal.
-for file in "$source"/include/*.h "$source"/include/*.hpp; do
-  [ -e "$file" ] && [ "${file##*/}" != zdf_journal.h ] && expected+=("include/${file##*/}")
-done
+expected=(bin/ZORBIKDF.dll lib/libZORBIKDF.dll.a lib/ZORBIKDF.lib include/zdf_version.h README.txt LICENSE.txt
+  bin/zdf.dll lib/libzdf.dll.a lib/zdf.lib bin/zdf_journal.dll lib/libzdf_journal.dll.a lib/zdf_journal.lib
+  bin/dfcli.exe bindings/ZdfNative.cs lib/cmake/zorbikdf/zorbikdfConfig.cmake
+  debug/ZORBIKDF.dll.debug debug/zdf.dll.debug debug/zdf_journal.dll.debug debug/dfcli.exe.debug)
+for file in "$source"/include/*.h "$source"/include/*.hpp; do expected+=("include/${file##*/}"); done
 for file in "$source"/include/*.def; do expected+=("lib/${file##*/}"); done
-pk_has_target "$build" zdf && expected+=(bin/zdf.dll)
 for file in "${expected[@]}"; do
   [ -f "$sdk/$file" ] || pk_fail "the zip lacks $file"
 done
-[ ! -e "$sdk/include/zdf_journal.h" ] || pk_fail "the zip holds zdf_journal.h, but no journal library"
 grep -q "ZORBIKDF $version" "$sdk/README.txt" || pk_fail "README.txt does not name version $version"
 # The MSVC import library binds the names a program compiled against the
 # header refers to, as the DLL's import library for mingw does: the
@@ -54,5 +54,42 @@ for exe in demo_dll_a demo_lib; do
   sed -n '/^\[COM7\]/,$p' "$pk_work/dfsim.out" | grep -v '^ready$' | sed 's/$/\r/' >"$ini"
   (cd "$pk_work/app" && wine "./$exe.exe" 7) || pk_fail "$exe.exe ended with status $?"
   pk_sold "20,86"
+done
+# The CMake package, as a MinGW consumer project takes it: the consumer of
+# tests/packaging/consumer configured with this toolchain and the unpacked
+# zip on CMAKE_PREFIX_PATH; its till (the Df functions) and till_once (the
+# journal, twice under one key) run under wine with the zip's DLLs.
+echo "== the zip's CMake package"
+cmake -S "$(dirname "$0")/consumer" -B "$pk_work/consumer" -DZDF_CONSUME=find_package \
+  -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_PREFIX_PATH="$sdk" >"$pk_work/consumer.log" 2>&1 &&
+  cmake --build "$pk_work/consumer" >>"$pk_work/consumer.log" 2>&1 || { cat "$pk_work/consumer.log"; pk_fail "the consumer does not build"; }
+for exe in till till_once; do
+  [ -f "$pk_work/consumer/$exe.exe" ] || pk_fail "find_package gave no target for $exe"
+done
+cp "$sdk/bin/"*.dll "$pk_work/consumer/"
+pk_start_dfsim "$dfsim" --tcp 0 --ini 7
+sed -n '/^\[COM7\]/,$p' "$pk_work/dfsim.out" | grep -v '^ready$' | sed 's/$/\r/' >"$ini"
+(cd "$pk_work/consumer" && wine ./till.exe 7) | tr -d '\r' >"$pk_work/till.out" || pk_fail "till.exe ended with status $?"
+grep -qx "compiled against zorbikdf $version" "$pk_work/till.out" || pk_fail "till.exe not compiled against $version"
+journal=$(printf 'Z:%s' "$pk_work/receipts.db" | tr / '\\')
+for expected in printed "already printed"; do
+  said=$(cd "$pk_work/consumer" && wine ./till_once.exe 7 "$journal" order-17 | tr -d '\r')
+  [ "$said" = "$expected" ] || pk_fail "till_once.exe said '$said', not '$expected'"
+done
+pk_sold "9,90"
+grep -c 'SUMA PLN' "$pk_work/paper.txt" | grep -qx 2 || pk_fail "not exactly the two receipts of till and till_once"
+
+# The P/Invoke file declares functions zdf.dll exports, each with as many
+# parameters as zdf.h gives it.
+declared=$(grep -oE 'static extern [^(]+ zdf_[a-z0-9_]+\(' "$sdk/bindings/ZdfNative.cs" | grep -oE 'zdf_[a-z0-9_]+' | sort -u)
+[ -n "$declared" ] || pk_fail "ZdfNative.cs declares no function"
+exported=$($triplet-objdump -p "$sdk/bin/zdf.dll" | awk '/^\[Ordinal\/Name Pointer\] Table/ { t = 1; next } t && /^\t\[/ { print $NF }')
+for function in $declared; do
+  printf '%s\n' "$exported" | grep -qx "$function" || pk_fail "ZdfNative.cs declares $function, which zdf.dll does not export"
+  # Attributes ([MarshalAs(...)]) hold parentheses of their own.
+  in_cs=$(tr -d '\n' <"$sdk/bindings/ZdfNative.cs" | sed -E 's/\[[^]]*\]//g' | grep -oE " $function\([^)]*\)" | head -1 |
+    tr -cd ',' | wc -c)
+  in_h=$(tr -d '\n' <"$sdk/include/zdf.h" | grep -oE "ZDF_API [^;]*\b$function\([^)]*\)" | head -1 | tr -cd ',' | wc -c)
+  [ "$in_cs" = "$in_h" ] || pk_fail "$function: $((in_cs + 1)) parameters in ZdfNative.cs, $((in_h + 1)) in zdf.h"
 done
 exit $pk_status

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "environment.h"
 #include "input_error.h"
 
 namespace dfcli {
@@ -73,7 +74,7 @@ void ApplyGlobalOptions(const GlobalOptions& options) {
   } else {
     throw InputError("--ini: " + options.ini + ": cannot be read: " + std::strerror(errno));
   }
-  setenv("ZORBIKDF_INI", options.ini.c_str(), 1);
+  SetEnvironment("ZORBIKDF_INI", options.ini.c_str());
 }
 
 }  // namespace dfcli

@@ -7,10 +7,10 @@
 #include "journal_reader.h"
 #include "service_limits.h"
 #include "receipt_request.h"
+#include "receipt_answer.h"
 #include "service.h"
 
 namespace zdfd {
-namespace {
 
 // Keys go into the path of the receipt's Location, so they keep to the
 // characters a path carries as they are.
@@ -24,17 +24,19 @@ bool ValidKey(const std::string& key) {
   return true;
 }
 
-// The results the journal gives on its own, whose message is the journal's
-// and which say nothing about the link.
-bool IsJournalResult(int rc) {
-  return rc == ZDF_E_IN_DOUBT || rc == ZDF_E_KEY_CONFLICT || rc == ZDF_E_JOURNAL || rc == ZDF_E_UNRECORDED;
-}
-
 Reply BadKey(const std::string& key) {
   return Immediate(ServiceError(400, "bad-key",
                                 key.empty() ? "the header Idempotency-Key is required: it is what makes a retry safe"
                                             : "the Idempotency-Key must be 1 to " + std::to_string(kMaxKeyLength) +
                                                   " of A-Z a-z 0-9 - _ . ~ :"));
+}
+
+namespace {
+
+// The results the journal gives on its own, whose message is the journal's
+// and which say nothing about the link.
+bool IsJournalResult(int rc) {
+  return rc == ZDF_E_IN_DOUBT || rc == ZDF_E_KEY_CONFLICT || rc == ZDF_E_JOURNAL || rc == ZDF_E_UNRECORDED;
 }
 
 // The outcome of zdf_print_receipt_once as the API answers it.
@@ -101,6 +103,26 @@ Answer Outcome(int result, const zdf_receipt_result& r, int already, const std::
 
 }  // namespace
 
+Answer PrintReceiptOnce(PrinterAccess& access, const PrintableReceipt& receipt, const std::string& key,
+                        const std::string& journalKey) {
+  Answer failure;
+  zdf_journal* journal = access.Journal(&failure);
+  if (journal == nullptr) return failure;
+  zdf_printer* printer = access.Handle(&failure);
+  if (printer == nullptr) {
+    failure.body["key"] = key;
+    failure.body["state"] = "not-started";
+    return failure;
+  }
+  zdf_receipt_result result{};
+  int already = 0;
+  int rc = zdf_print_receipt_once(printer, journal, journalKey.c_str(), receipt.get(), &result, &already);
+  bool journalsOwn = IsJournalResult(rc);
+  std::string message = journalsOwn ? zdf_journal_message(journal) : zdf_error_message(printer);
+  access.Report(journalsOwn ? ZDF_OK : rc, message);
+  return Outcome(rc, result, already, message, key);
+}
+
 Reply PostReceipt(Service& service, const Request& request, PrinterWorker& worker) {
   Reply reply;
   reply.key = request.idempotencyKey;
@@ -112,23 +134,8 @@ Reply PostReceipt(Service& service, const Request& request, PrinterWorker& worke
   std::string key = request.idempotencyKey;
   std::string journalKey = JournalKey(worker.Id(), key);
   reply.location = "/v1/printers/" + worker.Id() + "/receipts/" + key;
-  reply.job = std::make_shared<Job>("receipt", key, [receipt, key, journalKey](PrinterAccess& access) -> Answer {
-    Answer failure;
-    zdf_journal* journal = access.Journal(&failure);
-    if (journal == nullptr) return failure;
-    zdf_printer* printer = access.Handle(&failure);
-    if (printer == nullptr) {
-      failure.body["key"] = key;
-      failure.body["state"] = "not-started";
-      return failure;
-    }
-    zdf_receipt_result result{};
-    int already = 0;
-    int rc = zdf_print_receipt_once(printer, journal, journalKey.c_str(), receipt->get(), &result, &already);
-    bool journalsOwn = IsJournalResult(rc);
-    std::string message = journalsOwn ? zdf_journal_message(journal) : zdf_error_message(printer);
-    access.Report(journalsOwn ? ZDF_OK : rc, message);
-    return Outcome(rc, result, already, message, key);
+  reply.job = std::make_shared<Job>("receipt", key, [receipt, key, journalKey](PrinterAccess& access) {
+    return PrintReceiptOnce(access, *receipt, key, journalKey);
   });
   service.Queue(worker, reply.job, &reply);
   return reply;

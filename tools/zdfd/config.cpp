@@ -9,6 +9,7 @@
 #include <set>
 #include <toml++/toml.h>
 
+#include "pool_limits.h"
 #include "service_limits.h"
 #include "tls_context.h"
 #include "zdf_journal.h"
@@ -146,9 +147,26 @@ void ReadLimits(Checker& check, const toml::node& node, Limits* limits) {
                }},
               {"idle_seconds",
                [&](const toml::node& n) { check.Unsigned(n, "limits.idle_seconds", 1, 3600, &limits->idleSeconds); }},
-              {"status_seconds", [&](const toml::node& n) {
+              {"status_seconds",
+               [&](const toml::node& n) {
                  check.Unsigned(n, "limits.status_seconds", 1, 3600, &limits->statusSeconds);
+               }},
+              {"lease_seconds", [&](const toml::node& n) {
+                 check.Unsigned(n, "limits.lease_seconds", 1, 3600, &limits->leaseSeconds);
                }}});
+}
+
+// A pool's queue lives in PostgreSQL, beside the journal that every member
+// prints through.
+void ReadPool(Checker& check, const toml::node& node, const std::string& where, std::string* pool) {
+  if (!check.String(node, where + "pool", pool)) return;
+  if (!ValidPrinterId(*pool)) {
+    check.Mistake(node.source(), where + "pool must be 1 to " + std::to_string(kMaxPrinterIdLength) +
+                                     " of a-z, 0-9, '-' and '_'");
+  } else if (!kPoolsBuilt) {
+    check.Mistake(node.source(), where + "pool " + *pool +
+                                     ": this zdfd was built without PostgreSQL (libpq), where a pool's queue lives");
+  }
 }
 
 void ReadPrinter(Checker& check, const toml::table& table, std::size_t index, Config* out,
@@ -201,7 +219,8 @@ void ReadPrinter(Checker& check, const toml::table& table, std::size_t index, Co
                    check.Mistake(n.source(), where + "codepage must be \"windows-1250\" or \"mazovia\"");
                  }
                }},
-              {"verdicts", [&](const toml::node& n) { check.Bool(n, where + "verdicts", &printer.verdicts); }}});
+              {"verdicts", [&](const toml::node& n) { check.Bool(n, where + "verdicts", &printer.verdicts); }},
+              {"pool", [&](const toml::node& n) { ReadPool(check, n, where, &printer.pool); }}});
   if (!hasId) check.Mistake(table.source(), where + "id is missing");
   if (hasSerial == hasTcp)
     check.Mistake(table.source(), where.substr(0, where.size() - 1) + " needs exactly one of serial and tcp");
@@ -252,6 +271,21 @@ void CheckTls(const std::string& path, unsigned certificateLine, unsigned keyLin
     mistakes->push_back({problem.fault == TlsFault::kCertificate ? certificateLine : keyLine, problem.message});
 }
 
+// Pools and printers share the names a token's printers list gives, and a
+// pool needs a journal that its other instances reach.
+void CheckPools(const toml::table& root, const Config& config, std::vector<ConfigMistake>* mistakes) {
+  std::set<std::string> pools;
+  for (const PrinterConfig& printer : config.printers) {
+    if (printer.pool.empty() || !pools.insert(printer.pool).second) continue;
+    if (config.Printer(printer.pool) != nullptr)
+      mistakes->push_back({0, "pool " + printer.pool + " has the name of a printer: give it a name of its own"});
+  }
+  if (!pools.empty() && !config.journal.empty() && zdf_journal_location_is_file(config.journal.c_str()))
+    mistakes->push_back({root["journal"].node() ? root["journal"].node()->source().begin.line : 0,
+                         "journal must be a PostgreSQL location when a printer is in a pool: the pool's queue and "
+                         "its receipts' journal are shared by every instance of the pool"});
+}
+
 }  // namespace
 
 const PrinterConfig* Config::Printer(const std::string& id) const {
@@ -264,8 +298,8 @@ const PrinterConfig* Config::Printer(const std::string& id) const {
 bool LoadConfig(const std::string& path, Config* out, std::vector<ConfigMistake>* mistakes) {
   Config config;
   config.listenPort = kDefaultPort;
-  config.limits = {kDefaultQueueLength,  kDefaultBodyBytes,      kDefaultHeaderBytes,  kDefaultConnections,
-                   kDefaultIdleSeconds, kDefaultStatusSeconds};
+  config.limits = {kDefaultQueueLength, kDefaultBodyBytes,     kDefaultHeaderBytes, kDefaultConnections,
+                   kDefaultIdleSeconds, kDefaultStatusSeconds, kDefaultLeaseSeconds};
   toml::table root;
   try {
     root = toml::parse_file(path);
@@ -300,6 +334,7 @@ bool LoadConfig(const std::string& path, Config* out, std::vector<ConfigMistake>
                }}});
   if (!hasJournal) mistakes->push_back({0, "journal is missing: the file that keeps every receipt"});
   if (!hasPrinters) mistakes->push_back({0, "no printer: add a [[printer]] table"});
+  CheckPools(root, config, mistakes);
   if (!config.listenLoopback && config.tokens.empty())
     mistakes->push_back({root["listen"].node() ? root["listen"].node()->source().begin.line : 0,
                          "listen is not a loopback address and no tokens file is set: anyone could print"});

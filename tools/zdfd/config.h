@@ -21,6 +21,7 @@ struct PrinterConfig {
   unsigned writeTimeoutMs = 0;
   zdf_codepage codepage = ZDF_CODEPAGE_WINDOWS_1250;
   bool verdicts = true;  // every command followed by the printer's verdict
+  std::string pool;      // the pool it serves besides its own receipts, "" for none
 };
 
 struct Limits {
@@ -30,6 +31,7 @@ struct Limits {
   std::size_t connections;
   unsigned idleSeconds;
   unsigned statusSeconds;
+  unsigned leaseSeconds;  // a pool's receipt stays its member's this long without a renewal
 };
 
 struct Config {

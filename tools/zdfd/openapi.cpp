@@ -1,5 +1,7 @@
 #include "openapi.h"
 
+#include "openapi_pools.h"
+
 namespace zdfd {
 namespace {
 
@@ -197,6 +199,7 @@ nlohmann::json WorkResponses() {
 
 nlohmann::json Build() {
   nlohmann::json document = nlohmann::json::parse(kDocument);
+  AddPoolsToOpenApi(&document);
   for (auto& [path, item] : document["paths"].items()) {
     if (item.contains("post") && item["post"]["responses"].empty()) item["post"]["responses"] = WorkResponses();
   }

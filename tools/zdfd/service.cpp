@@ -6,6 +6,9 @@
 #include "api.h"
 #include "errors.h"
 #include "service_limits.h"
+#ifdef ZDFD_POOLS
+#include "pool_api.h"
+#endif
 
 namespace zdfd {
 namespace {
@@ -33,12 +36,18 @@ Service::Service(Config config, std::vector<Token> tokens)
         printer, config_.journal, config_.limits,
         [this](const std::string& event, const nlohmann::json& data) { events_.Publish(event, data); }));
   }
+#ifdef ZDFD_POOLS
+  pools_ = std::make_unique<Pools>(config_, workers_);
+#endif
 }
 
 Service::~Service() { Drain(); }
 
 void Service::Drain() {
   draining_ = true;
+#ifdef ZDFD_POOLS
+  pools_->Drain();
+#endif
   for (auto& worker : workers_) worker->Drain();
   events_.CloseAll();
 }
@@ -125,6 +134,15 @@ Reply Service::Route(const Request& request, const Caller& caller) {
   if (s.size() == 2 && s[1] == "events") {
     return method == "GET" ? OpenEvents(*this, caller) : NotAllowed(method, request.path);
   }
+#ifdef ZDFD_POOLS
+  if (s[1] == "pools" && s.size() >= 3) {
+    if (!pools_->Has(s[2])) return Immediate(ServiceError(404, "no-such-pool", "no printer here is in a pool " + s[2]));
+    if (!caller.MayUse(s[2])) return forbidden("the token may not use pool " + s[2]);
+    if (draining_ && method == "POST")
+      return Immediate(ServiceError(503, "stopping", "the service is stopping; nothing was queued"));
+    return RoutePools(*pools_, request, s);
+  }
+#endif
   if (s[1] != "printers") return Immediate(ServiceError(404, "not-found", "no such path " + request.path));
   if (s.size() == 2) return method == "GET" ? ListPrinters(*this, caller) : NotAllowed(method, request.path);
 

@@ -16,6 +16,9 @@
 #include "printer_worker.h"
 #include "request.h"
 #include "tokens.h"
+#ifdef ZDFD_POOLS
+#include "pool_service.h"
+#endif
 
 namespace zdfd {
 
@@ -63,6 +66,9 @@ class Service {
   Metrics metrics_;
   JournalReader journal_;
   std::vector<std::unique_ptr<PrinterWorker>> workers_;
+#ifdef ZDFD_POOLS
+  std::unique_ptr<Pools> pools_;  // after the workers: its members queue on them
+#endif
   std::atomic<bool> draining_{false};
 };
 

@@ -1,6 +1,7 @@
 """Finding and loading libzorbikdf_journal: an explicit path first, then the
 environment variable ZORBIKDF_JOURNAL_LIBRARY, then beside the default
-libzorbikdf when that was given by a path, then the system's loader."""
+libzorbikdf when that was given by a path, then the system's loader.  On
+Windows it is zdf_journal.dll, looked for as zdf.dll is (_windows_lookup)."""
 
 from __future__ import annotations
 
@@ -9,18 +10,23 @@ import ctypes.util
 import os
 from typing import Optional
 
-from . import _journal_native, _library
+from . import _journal_native, _library, _windows_lookup
 from .errors import LibraryNotFoundError
 
 JOURNAL_ENVIRONMENT_VARIABLE = "ZORBIKDF_JOURNAL_LIBRARY"
 JOURNAL_LIBRARY_NAME = "zorbikdf_journal"
 JOURNAL_FILE_NAME = "libzorbikdf_journal.so.1"
+JOURNAL_WINDOWS_FILE_NAME = "zdf_journal.dll"
 
 
 def _locate(path: Optional[_library.PathLike]) -> "tuple[str, str]":
     if path is not None:
         return os.fspath(path), "the library argument"
     from_environment = os.environ.get(JOURNAL_ENVIRONMENT_VARIABLE, "")
+    if os.name == "nt":
+        return _windows_lookup.choose(JOURNAL_WINDOWS_FILE_NAME, _library.PACKAGE_DIRECTORY,
+                                      _windows_lookup.interpreter_bits(), JOURNAL_ENVIRONMENT_VARIABLE,
+                                      from_environment)
     if from_environment:
         return from_environment, f"the environment variable {JOURNAL_ENVIRONMENT_VARIABLE}"
     # The journal built with the libzorbikdf in use before another one the

@@ -1,6 +1,7 @@
 """Finding and loading libzorbikdf: an explicit path first, then the
 environment variable ZORBIKDF_LIBRARY, then the library installed with this
-package under the same prefix, then the system's loader."""
+package under the same prefix, then the system's loader.  On Windows the
+library is zdf.dll, looked for beside the package first (_windows_lookup)."""
 
 from __future__ import annotations
 
@@ -10,11 +11,13 @@ import os
 import threading
 from typing import Dict, List, Optional, Tuple, Union
 
-from . import _install_layout, _native
+from . import _install_layout, _native, _windows_lookup
 from .errors import LibraryNotFoundError
 
 ENVIRONMENT_VARIABLE = "ZORBIKDF_LIBRARY"
 LIBRARY_NAME = "zorbikdf"
+WINDOWS_FILE_NAME = "zdf.dll"
+PACKAGE_DIRECTORY = os.path.dirname(os.path.abspath(__file__))
 
 PathLike = Union[str, "os.PathLike[str]"]
 
@@ -31,6 +34,9 @@ def _locate(path: Optional[PathLike]) -> "tuple[str, str]":
     if path is not None:
         return os.fspath(path), "the library argument"
     from_environment = os.environ.get(ENVIRONMENT_VARIABLE, "")
+    if os.name == "nt":
+        return _windows_lookup.choose(WINDOWS_FILE_NAME, PACKAGE_DIRECTORY, _windows_lookup.interpreter_bits(),
+                                      ENVIRONMENT_VARIABLE, from_environment)
     if from_environment:
         return from_environment, f"the environment variable {ENVIRONMENT_VARIABLE}"
     if _install_layout.LIBRARY_DIRECTORY is not None:

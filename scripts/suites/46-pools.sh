@@ -1,0 +1,87 @@
+#!/bin/bash
+# zdfd's pools: several zdfd instances on dfsim printers sharing a pool's
+# queue in a PostgreSQL server of the suite's own (a cluster made by initdb
+# in a temporary folder, listening only on a Unix socket there, stopped by
+# pg_ctl at the end).  The queue's contract runs against zdfd as built, under
+# AddressSanitizer with UndefinedBehaviorSanitizer and under ThreadSanitizer;
+# the many-instance run with kill -9 and a database restart as built.
+# POOL_RECEIPTS sets that run's number of receipts.
+cd "$(dirname "$0")/../.."
+. scripts/lib/suite.sh
+root=$zdf_root
+python=/usr/bin/python3
+bindir=$(pg_config --bindir 2>/dev/null || true)
+if [ ! -x "$bindir/initdb" ] || [ ! -x "$bindir/pg_ctl" ]; then
+  echo "pools: skipped: PostgreSQL's programs (initdb, pg_ctl) are missing; scripts/setup.sh test installs them"
+  echo "pools: 0 passed, 0 failed"
+  exit 0
+fi
+scratch=$(mktemp -d)
+port=54331
+# The server refuses to run as root: it runs as the postgres user then.
+as_server=()
+if [ "$(id -u)" -eq 0 ]; then
+  as_server=(runuser -u postgres --)
+  chown postgres "$scratch"
+fi
+server_options="-k $scratch -c listen_addresses='' -p $port -c max_connections=300"
+pg_ctl=("${as_server[@]}" "$bindir/pg_ctl" -D "$scratch/data" -l "$scratch/server.log" -w -t 60)
+stop_server() {
+  "${pg_ctl[@]}" -m fast stop >/dev/null 2>&1 || true
+  rm -rf "$scratch"
+}
+trap stop_server EXIT
+"${as_server[@]}" "$bindir/initdb" -D "$scratch/data" -U zdf --auth=trust -E UTF8 --no-sync >/dev/null
+"${pg_ctl[@]}" -o "$server_options" start >/dev/null
+export ZDF_TEST_PG_HOST=$scratch ZDF_TEST_PG_PORT=$port ZDF_TEST_PG_USER=zdf
+export ZDF_TEST_PG_RESTART="${pg_ctl[*]} -m fast -o \"$server_options\" restart"
+
+results=$root/build/pool-tests
+rm -rf "$results"
+mkdir -p "$results"
+build() {
+  local dir=$1
+  shift
+  zdf_configure "$dir" -DZDF_TESTS=ON -DZDF_WERROR=ON "$@"
+  cmake --build "$root/$dir" -j"$(zdf_jobs)" --target zdfd dfsim >/dev/null
+}
+build build/posix -DCMAKE_BUILD_TYPE=RelWithDebInfo
+build build/posix-asan -DZDF_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
+build build/posix-tsan -DZDF_TSAN=ON -DCMAKE_BUILD_TYPE=Debug
+
+passed=0 failed=0
+run() {
+  local form=$1 name=$2
+  shift 2
+  local xml=$results/$name.xml status=0
+  (cd "$results" && ZDFD=$root/build/$form/bin/zdfd ZORBIKDF_DFSIM=$root/build/posix/bin/dfsim \
+    ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+    TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
+    "$python" -m pytest -p no:cacheprovider -o junit_suite_name="pools-$name" --junitxml="$xml" "$@") || status=$?
+  if [ "$status" -eq 5 ] || [ ! -f "$xml" ]; then
+    echo "pools: pytest ran no test in $name (status $status)"
+    exit 1
+  fi
+  read -r p f < <("$python" - "$xml" <<'PY'
+import sys
+import xml.etree.ElementTree as tree
+root = tree.parse(sys.argv[1]).getroot()
+suite = root if root.tag == "testsuite" else root.find("testsuite")
+count = {k: int(suite.get(k, 0)) for k in ("tests", "failures", "errors", "skipped")}
+failed = count["failures"] + count["errors"] + count["skipped"]
+print(count["tests"] - failed, failed)
+PY
+  )
+  if [ "$status" -ne 0 ] && [ "$f" -eq 0 ]; then
+    echo "pools: pytest failed with status $status in $name"
+    exit 1
+  fi
+  passed=$((passed + p)) failed=$((failed + f))
+}
+tests=$root/tools/zdfd/pool_tests
+for form in posix posix-asan posix-tsan; do
+  run "$form" "queue-$form" "$tests/test_pool_queue.py" "$tests/test_pool_config.py"
+done
+run posix chaos "$tests/test_pool_chaos.py"
+echo "pools: $passed passed, $failed failed"
+[ "$failed" -eq 0 ]
