@@ -171,6 +171,7 @@ class Session : public std::enable_shared_from_this<Session<Stream>> {
     request_.authorization = std::string(message[http::field::authorization]);
     request_.idempotencyKey = std::string(message["Idempotency-Key"]);
     request_.origin = std::string(message[http::field::origin]);
+    request_.host = std::string(message[http::field::host]);
     request_.body = std::move(message.body());
     keepAlive_ = message.keep_alive() && !service_.Draining();
     try {
