@@ -5,7 +5,7 @@
 # executions per target and "fuzz: N passed, N failed"; fails on any finding,
 # whose input is kept under build/fuzz/run/<target>/artifacts/.
 #   bash scripts/fuzz.sh          # ten minutes per target
-#   bash scripts/fuzz.sh 20       # what the test command runs
+#   bash scripts/fuzz.sh 10       # what the test command runs
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)

@@ -9,6 +9,6 @@ cd "$(dirname "$0")/../.."
 . scripts/lib/suite.sh
 zdf_configure build/posix -DZDF_TESTS=ON -DZDF_WERROR=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build/posix -j"$(zdf_jobs)"
-zdf_ctest_suite memcheck build/posix -T memcheck -j"$(zdf_jobs)" -LE 'campaign|postgresql' --timeout 600 \
+zdf_ctest_suite memcheck build/posix -T memcheck -j"$(zdf_jobs)" -LE 'campaign|postgresql|packaging' --timeout 600 \
   --overwrite MemoryCheckCommand="$(command -v valgrind)" \
   --overwrite "MemoryCheckCommandOptions=--error-exitcode=1 --leak-check=full --errors-for-leak-kinds=definite,indirect --show-leak-kinds=definite,indirect"

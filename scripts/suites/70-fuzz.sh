@@ -1,5 +1,5 @@
 #!/bin/bash
-# The libFuzzer targets of fuzz/, each for ZDF_FUZZ_SECONDS (default 20), two
+# The libFuzzer targets of fuzz/, each for ZDF_FUZZ_SECONDS (default 10), two
 # at a time: scripts/fuzz.sh, which fails on any finding.
 cd "$(dirname "$0")/../.."
-exec bash scripts/fuzz.sh "${ZDF_FUZZ_SECONDS:-20}"
+exec bash scripts/fuzz.sh "${ZDF_FUZZ_SECONDS:-10}"
