@@ -55,6 +55,9 @@ bool ParseOptions(int argc, char** argv, Options* out, std::string* error) {
       if (!value(&v)) return false;
       out->pty = true;
       out->ptyLink = v;
+    } else if (option == "--com") {
+      if (!value(&v)) return false;
+      out->comPort = v;
     } else if (option == "--tcp") {
       if (!value(&v) || !Number(v, 0, 65535, &n)) {
         *error = "--tcp takes a port number, 0 to 65535";
@@ -150,7 +153,7 @@ bool ParseOptions(int argc, char** argv, Options* out, std::string* error) {
       return false;
     }
   }
-  if (!out->help && !out->version && !out->pty && out->tcpPort < 0) {
+  if (!out->help && !out->version && !out->pty && out->comPort.empty() && out->tcpPort < 0) {
     *error = "give --pty, --tcp PORT or both (see --help)";
     return false;
   }
@@ -196,6 +199,9 @@ TRANSPORTS
         "pty" line as its serial port.
     --pty-link PATH
         As --pty, and make PATH a symbolic link to the slave (removed at exit).
+    --com NAME
+        On Windows: serve the COM port NAME (COM7, or \\.\COM12), 9600 baud,
+        8N1; announced as "com NAME".
     --tcp PORT
         Listen on 127.0.0.1:PORT (0: any free port) as a remote serial-port
         server; one client at a time, a new connection replaces the old one.
