@@ -1,6 +1,10 @@
 #include "goal_table.h"
 
+#include <algorithm>
 #include <cstdio>
+
+#include "compare_case.h"
+#include "interleave.h"
 
 namespace zdf_bench {
 
@@ -48,20 +52,47 @@ void Heading(const char* title, const char* library, const char* floor, const ch
   std::printf("\n%-46s %16s %16s %9s  %s\n", title, library, floor, ratio, "goal");
 }
 
+// The median of a comparison's per-repetition ratios and their range.
+struct Spread {
+  double median, low, high;
+};
+
+Spread SpreadOf(const std::vector<double>& ratios) {
+  if (ratios.empty()) return {0, 0, 0};
+  auto range = std::minmax_element(ratios.begin(), ratios.end());
+  return {Median(ratios), *range.first, *range.second};
+}
+
+std::vector<double> Reciprocals(std::vector<double> values) {
+  for (double& v : values) v = 1.0 / v;
+  return values;
+}
+
+// The interleaved comparison of a case that ran without an error, or null.
+const Comparison* Compared(const std::map<std::string, Result>& results, const std::string& name) {
+  if (Find(results, name) == nullptr) return nullptr;
+  auto it = Comparisons().find(name);
+  return it == Comparisons().end() || it->second.caseSeconds.empty() ? nullptr : &it->second;
+}
+
+std::string RangeText(const Spread& spread, const char* format) {
+  char text[48];
+  std::snprintf(text, sizeof text, format, spread.low, spread.high);
+  return text;
+}
+
 void Receipts(const std::map<std::string, Result>& results) {
   Heading("Whole receipts a second (10 items, unpaced)", "library", "raw floor", "ratio");
   for (const char* link : {"tcp", "pty"}) {
     for (const char* checks : {"one check", "check each"}) {
-      const std::string base = std::string("receipts/") + link + "/" + checks;
-      const Result* raw = Find(results, base + "/raw");
-      if (raw == nullptr) continue;
       for (const char* face : {"legacy", "handle"}) {
-        const Result* lib = Find(results, base + "/" + face);
-        if (lib == nullptr) continue;
-        const double ratio = raw->realSeconds / lib->realSeconds;
-        std::printf("  %-44s %14.1f/s %14.1f/s %9.3f  >= 0.9 %s\n",
-                    (std::string(link) + ", " + checks + ", " + face).c_str(), 1.0 / lib->realSeconds,
-                    1.0 / raw->realSeconds, ratio, Verdict(ratio >= 0.9));
+        const Comparison* c = Compared(results, std::string("receipts/") + link + "/" + checks + "/" + face);
+        if (c == nullptr) continue;
+        const Spread ratio = SpreadOf(c->SpeedRatios());
+        std::printf("  %-44s %14.1f/s %14.1f/s %9.3f  >= 0.9 %-6s %s\n",
+                    (std::string(link) + ", " + checks + ", " + face).c_str(), 1.0 / Median(c->caseSeconds),
+                    1.0 / Median(c->floorSeconds), ratio.median, Verdict(ratio.median >= 0.9),
+                    RangeText(ratio, "(range %.3f-%.3f)").c_str());
       }
     }
   }
@@ -71,17 +102,19 @@ void Queries(const std::map<std::string, Result>& results) {
   Heading("Query round trips, median us (p99)", "legacy", "raw bulk read", "ratio");
   for (const char* link : {"tcp", "pty"}) {
     for (const char* query : {"status DfFStRq", "clock DfSendCk", "identity DfIdRq"}) {
-      const std::string base = std::string("query/") + link + "/" + query;
-      const Result* lib = Find(results, base + "/legacy");
-      const Result* raw = Find(results, base + "/raw");
-      if (lib == nullptr || raw == nullptr) continue;
+      const Comparison* c = Compared(results, std::string("query/") + link + "/" + query + "/legacy");
+      if (c == nullptr) continue;
       char libText[32], rawText[32];
-      std::snprintf(libText, sizeof libText, "%.1f (%.1f)", Counter(*lib, "p50_us"), Counter(*lib, "p99_us"));
-      std::snprintf(rawText, sizeof rawText, "%.1f (%.1f)", Counter(*raw, "p50_us"), Counter(*raw, "p99_us"));
-      const double ratio = Counter(*lib, "p50_us") / Counter(*raw, "p50_us");
+      std::snprintf(libText, sizeof libText, "%.1f (%.1f)", Median(c->caseUnits) * 1e6,
+                    Percentile(c->caseUnits, 0.99) * 1e6);
+      std::snprintf(rawText, sizeof rawText, "%.1f (%.1f)", Median(c->floorUnits) * 1e6,
+                    Percentile(c->floorUnits, 0.99) * 1e6);
+      // Here the ratio is of times: the library's over the floor's.
+      const Spread ratio = SpreadOf(Reciprocals(c->SpeedRatios()));
       const bool status = query[0] == 's';
-      std::printf("  %-44s %16s %16s %9.2f  %s%s\n", (std::string(link) + ", " + query).c_str(), libText, rawText,
-                  ratio, status ? "<= 1.5 " : "", status ? Verdict(ratio <= 1.5) : "");
+      std::printf("  %-44s %16s %16s %9.2f  %-6s %-6s %s\n", (std::string(link) + ", " + query).c_str(), libText,
+                  rawText, ratio.median, status ? "<= 1.5" : "", status ? Verdict(ratio.median <= 1.5) : "",
+                  RangeText(ratio, "(range %.2f-%.2f)").c_str());
     }
   }
 }
@@ -91,13 +124,15 @@ void Paced(const std::map<std::string, Result>& results) {
   const std::pair<const char*, double> links[] = {{"pty", 1.01}, {"ser2net", 1.15}};
   for (const auto& link : links) {
     for (const char* checks : {"one check", "check each"}) {
-      const std::string base = std::string("paced 9600/") + link.first + "/" + checks;
-      const Result* lib = Find(results, base + "/legacy");
-      const Result* raw = Find(results, base + "/raw");
-      if (lib == nullptr || raw == nullptr) continue;
-      const double x = Counter(*lib, "x_wire");
-      std::printf("  %-44s %15.4fx %15.4fx %9.1f  <= %.2f %s\n", (std::string(link.first) + ", " + checks).c_str(), x,
-                  Counter(*raw, "x_wire"), Counter(*lib, "wire_ms"), link.second, Verdict(x <= link.second));
+      const std::string name = std::string("paced 9600/") + link.first + "/" + checks + "/legacy";
+      const Comparison* c = Compared(results, name);
+      if (c == nullptr) continue;
+      const double wireMs = Counter(*Find(results, name), "wire_ms");
+      const double x = Median(c->caseSeconds) * 1e3 / wireMs;
+      const Spread ratio = SpreadOf(Reciprocals(c->SpeedRatios()));
+      std::printf("  %-44s %15.4fx %15.4fx %9.1f  <= %.2f %-6s (legacy/raw %.4f, range %.4f-%.4f)\n",
+                  (std::string(link.first) + ", " + checks).c_str(), x, Median(c->floorSeconds) * 1e3 / wireMs,
+                  wireMs, link.second, Verdict(x <= link.second), ratio.median, ratio.low, ratio.high);
     }
   }
 }
@@ -151,7 +186,8 @@ void CpuBound(const std::map<std::string, Result>& results) {
 
 int PrintGoalTable(const std::map<std::string, Result>& results) {
   failures = 0;
-  std::printf("\n==== ZORBIKDF against its raw floors (one run; medians where repeated) ====\n");
+  std::printf("\n==== ZORBIKDF against its raw floors (one run; each case interleaved with its floor: medians of the "
+              "repetitions, ratios taken per repetition, with their range) ====\n");
   Receipts(results);
   Queries(results);
   Paced(results);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "dfsim_process.h"
+#include "interleave.h"
 #include "round_trip_proxy.h"
 #include "scratch_dir.h"
 #include "zdf.h"
@@ -19,8 +20,6 @@
 
 namespace {
 
-constexpr int kRepetitions = 15;
-constexpr int kChunk = 20;  // receipts of one kind in a row
 constexpr double kGoal = 0.8;
 
 // Ten lines and a paying closing, as the other receipt benchmarks print.
@@ -39,59 +38,41 @@ struct BenchReceipt {
 
 using Clock = std::chrono::steady_clock;
 
-double Median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return values[values.size() / 2];
-}
+constexpr zdf_bench::Pacing kPacing{15, 20, zdf_bench::PerUnit::kMean};
 
 struct Run {
-  std::vector<double> ratios;  // plain time / journaled time, per repetition
-  double journaledMs = 0, plainMs = 0;
-  long receipts = 0;
+  zdf_bench::Comparison comparison;  // the journaled receipt against the plain one
+  long receipts = 0;                 // journaled
 };
 
 // false with a message when a receipt failed.
 bool Compare(zdf_printer* printer, zdf_journal* journal, const char* name, Run* run) {
   BenchReceipt sample;
-  long key = 0;
-  std::vector<double> plain, journaled;
-  for (int rep = 0; rep < kRepetitions; ++rep) {
-    double spent[2] = {0, 0};
-    for (int side = 0; side < 2; ++side) {
-      // Alternate which side goes first, so neither always follows the other.
-      bool once = (side + rep) % 2 == 0;
-      auto start = Clock::now();
-      for (int i = 0; i < kChunk; ++i) {
-        int rc;
-        if (once) {
-          std::string k = std::string(name) + "-" + std::to_string(key++);
-          rc = zdf_print_receipt_once(printer, journal, k.c_str(), &sample.receipt, nullptr, nullptr);
-        } else {
-          rc = zdf_print_receipt(printer, &sample.receipt, nullptr);
-        }
-        if (rc != ZDF_OK) {
-          std::fprintf(stderr, "zdf_journal_bench: %s: %s\n", name,
-                       once ? zdf_journal_message(journal) : zdf_error_message(printer));
-          return false;
-        }
-      }
-      spent[once ? 1 : 0] = std::chrono::duration<double, std::milli>(Clock::now() - start).count() / kChunk;
-    }
-    plain.push_back(spent[0]);
-    journaled.push_back(spent[1]);
-    run->ratios.push_back(spent[0] / spent[1]);
-  }
-  run->plainMs = Median(plain);
-  run->journaledMs = Median(journaled);
-  run->receipts = key;
-  return true;
+  zdf_bench::Side once, plain;
+  once.unit = [&](std::string* error) {
+    const std::string key = std::string(name) + "-" + std::to_string(run->receipts++);
+    if (zdf_print_receipt_once(printer, journal, key.c_str(), &sample.receipt, nullptr, nullptr) == ZDF_OK) return true;
+    *error = zdf_journal_message(journal);
+    return false;
+  };
+  plain.unit = [&](std::string* error) {
+    if (zdf_print_receipt(printer, &sample.receipt, nullptr) == ZDF_OK) return true;
+    *error = zdf_error_message(printer);
+    return false;
+  };
+  std::string error;
+  if (zdf_bench::Interleave(once, plain, kPacing, &run->comparison, &error)) return true;
+  std::fprintf(stderr, "zdf_journal_bench: %s: %s\n", name, error.c_str());
+  return false;
 }
 
 void Print(const char* name, const Run& run, bool withGoal) {
-  auto range = std::minmax_element(run.ratios.begin(), run.ratios.end());
-  double median = Median(run.ratios);
-  std::printf("%-28s plain %.3f ms  journaled %.3f ms  ratio %.2f (range %.2f-%.2f)", name, run.plainMs,
-              run.journaledMs, median, *range.first, *range.second);
+  const std::vector<double> ratios = run.comparison.SpeedRatios();
+  auto range = std::minmax_element(ratios.begin(), ratios.end());
+  const double median = zdf_bench::Median(ratios);
+  std::printf("%-28s plain %.3f ms  journaled %.3f ms  ratio %.2f (range %.2f-%.2f)", name,
+              zdf_bench::Median(run.comparison.floorSeconds) * 1e3, zdf_bench::Median(run.comparison.caseSeconds) * 1e3,
+              median, *range.first, *range.second);
   if (withGoal) std::printf("  goal >= %.1f: %s", kGoal, median >= kGoal ? "met" : "MISSED");
   std::printf("\n");
 }

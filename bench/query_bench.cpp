@@ -1,24 +1,24 @@
-// Query round trips over a pty and TCP, each call timed on its own for the
-// median and the 99th percentile; the raw floor writes the same query and
-// reads the same reply in bulk.  The status decoder's share is the processor
-// time DfFStRqDecode takes beyond DfFStRq, which reads the same reply.
+// Query round trips over a pty and TCP, interleaved with the raw floor,
+// which writes the same query and reads the same reply in bulk; each call is
+// timed on its own for the median and the 99th percentile.  The status
+// decoder's share is the processor time DfFStRqDecode takes beyond DfFStRq,
+// which reads the same reply.
 #include <benchmark/benchmark.h>
 
 #include <time.h>
 
-#include <algorithm>
-#include <chrono>
 #include <cmath>
-#include <vector>
+#include <memory>
+#include <string>
 
 #include "bench.h"
+#include "compare_case.h"
+#include "interleave.h"
 #include "links.h"
 #include "zorbikdf.h"
 
 namespace zdf_bench {
 namespace {
-
-using Clock = std::chrono::steady_clock;
 
 enum class Query { kStatus, kClock, kIdentity };
 
@@ -49,64 +49,33 @@ bool Ask(Query q) {
   return false;
 }
 
-// Per-call times, kept without allocating inside the timed loop.
-class Samples {
- public:
-  Samples() { ns_.reserve(1 << 18); }
-  void Add(Clock::duration d) {
-    if (ns_.size() < ns_.capacity()) ns_.push_back(std::chrono::duration<double, std::micro>(d).count());
-  }
-  void Report(benchmark::State& state) {
-    if (ns_.empty()) return;
-    std::sort(ns_.begin(), ns_.end());
-    state.counters["p50_us"] = ns_[ns_.size() / 2];
-    state.counters["p99_us"] = ns_[std::min(ns_.size() - 1, ns_.size() * 99 / 100)];
-  }
-
- private:
-  std::vector<double> ns_;
-};
-
-void Legacy(benchmark::State& state, Port port, Query q) {
-  std::string error;
-  if (!ConnectLegacy(port, 2000, &error)) {
-    state.SkipWithError(error.c_str());
-    return;
-  }
-  Samples samples;
-  for (auto _ : state) {
-    const Clock::time_point start = Clock::now();
-    const bool ok = Ask(q);
-    samples.Add(Clock::now() - start);
-    if (!ok) {
-      state.SkipWithError("the query got no reply");
-      break;
-    }
-  }
-  DfDisconnect();
-  samples.Report(state);
+Side LegacySide(Port port, Query q) {
+  Side side;
+  side.connect = [port](std::string* error) { return ConnectLegacy(port, 2000, error); };
+  side.unit = [q](std::string* error) {
+    if (Ask(q)) return true;
+    *error = "the legacy query got no reply";
+    return false;
+  };
+  side.disconnect = [] { DfDisconnect(); };
+  return side;
 }
 
-void Raw(benchmark::State& state, Port port, Query q) {
-  std::string error;
-  RawLink link = RawLink::Open(port, &error);
-  if (!link.Valid()) {
-    state.SkipWithError(error.c_str());
-    return;
-  }
-  const std::string query = QueryFrame(q);
-  char reply[512];
-  Samples samples;
-  for (auto _ : state) {
-    const Clock::time_point start = Clock::now();
-    const bool ok = link.Write(query) && link.ReadReply(reply, sizeof reply) > 0;
-    samples.Add(Clock::now() - start);
-    if (!ok) {
-      state.SkipWithError("the query got no reply");
-      break;
-    }
-  }
-  samples.Report(state);
+Side RawSide(Port port, Query q) {
+  auto link = std::make_shared<std::unique_ptr<RawLink>>();
+  Side side;
+  side.connect = [port, link](std::string* error) {
+    *link = std::make_unique<RawLink>(RawLink::Open(port, error));
+    return (*link)->Valid();
+  };
+  side.unit = [q, link](std::string* error) {
+    char reply[512];
+    if ((*link)->Write(QueryFrame(q)) && (*link)->ReadReply(reply, sizeof reply) > 0) return true;
+    *error = "the raw query got no reply";
+    return false;
+  };
+  side.disconnect = [link] { link->reset(); };
+  return side;
 }
 
 double ThreadCpuNs() {
@@ -172,17 +141,16 @@ void RegisterQueries() {
   const Case queries[] = {{"status DfFStRq", Query::kStatus}, {"clock DfSendCk", Query::kClock},
                           {"identity DfIdRq", Query::kIdentity}};
   const std::pair<const char*, Port> links[] = {{"tcp", Port::kTcp}, {"pty", Port::kPty}};
+  // A chunk of queries takes a few milliseconds; each is timed on its own,
+  // and the chunk's median stands for it.
+  const Pacing pacing{15, 100, PerUnit::kMedian};
   for (const auto& link : links) {
     for (const Case& c : queries) {
-      const std::string name = std::string("query/") + link.first + "/" + c.name;
-      benchmark::RegisterBenchmark((name + "/legacy").c_str(), Legacy, link.second, c.query)
-          ->UseRealTime()
-          ->Unit(benchmark::kMicrosecond)
-          ->MinTime(0.5);
-      benchmark::RegisterBenchmark((name + "/raw").c_str(), Raw, link.second, c.query)
-          ->UseRealTime()
-          ->Unit(benchmark::kMicrosecond)
-          ->MinTime(0.5);
+      CompareCase compare;
+      compare.subject = [link, c] { return LegacySide(link.second, c.query); };
+      compare.floor = [link, c] { return RawSide(link.second, c.query); };
+      compare.pacing = pacing;
+      RegisterComparison(std::string("query/") + link.first + "/" + c.name + "/legacy", compare);
     }
   }
   benchmark::RegisterBenchmark("status decoder/pty", DecoderShare)->Unit(benchmark::kMicrosecond)->MinTime(2.0);

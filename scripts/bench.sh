@@ -29,7 +29,8 @@ trap 'exit 130' INT TERM
 
 echo "== $(nproc) processors, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2- | sed 's/^ *//')"
 # Repetitions in random order, so that a change in the machine's load during
-# the run does not fall on one side of a ratio alone.
+# the run does not fall on one side of a ratio alone (the link cases also
+# interleave with their floors within each repetition).
 build/release/bin/zdf_bench --benchmark_repetitions="${ZDF_BENCH_REPETITIONS:-5}" \
   --benchmark_enable_random_interleaving=true --benchmark_report_aggregates_only=true "$@" &
 bench_pid=$!

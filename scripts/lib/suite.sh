@@ -45,7 +45,7 @@ zdf_skips() {
   local name=$1 dir=$2 log=$3 names ctest_log
   names=$(mktemp)
   sed -nE 's/^[[:space:]]*[0-9]+ - (.*) \(Skipped\)$/\1/p' "$log" >"$names"
-  ctest_log=$(ls -t "$zdf_root/$dir"/Testing/Temporary/{LastTest.log,LastTest_*.log,LastDynamicAnalysis_*.log} 2>/dev/null | head -1)
+  ctest_log=$(ls -t "$zdf_root/$dir"/Testing/Temporary/{LastTest.log,LastTest_*.log,LastDynamicAnalysis_*.log} 2>/dev/null | head -1 || true)
   awk -f "$zdf_root/scripts/lib/skip_reasons.awk" "$names" "${ctest_log:-/dev/null}" | sort | uniq -c |
     while read -r count reason; do echo "$name: $count skipped: $reason"; done
   rm -f "$names"

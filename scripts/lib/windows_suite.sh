@@ -12,8 +12,9 @@ zdf_windows_suite() {
   # keeps them: it is configured afresh.
   local compiler found
   compiler=$(sed -n 's/^set(CMAKE_CXX_COMPILER \(.*\))$/\1/p' "$zdf_root/cmake/mingw-$arch.cmake")
-  found=$(sed -n 's/^set(CMAKE_CXX_COMPILER "\(.*\)")$/\1/p' "$zdf_root/build/$name"/CMakeFiles/*/CMakeCXXCompiler.cmake \
-    2>/dev/null | head -1)
+  # A fresh tree has no such file yet: nothing found, nothing to wipe.
+  found=$({ sed -n 's/^set(CMAKE_CXX_COMPILER "\(.*\)")$/\1/p' \
+    "$zdf_root/build/$name"/CMakeFiles/*/CMakeCXXCompiler.cmake 2>/dev/null || true; } | head -1)
   if [ -n "$found" ] && [ "${found##*/}" != "$compiler" ]; then
     rm -rf "${zdf_root:?}/build/$name"
   fi

@@ -5,31 +5,8 @@
 # it, in the plain build and under the sanitizers.
 cd "$(dirname "$0")/../.."
 . scripts/lib/suite.sh
-bindir=$(pg_config --bindir 2>/dev/null || true)
-if [ ! -x "$bindir/initdb" ] || [ ! -x "$bindir/pg_ctl" ]; then
-  echo "postgresql: skipped: PostgreSQL's programs (initdb, pg_ctl) are missing; scripts/setup.sh test installs them"
-  echo "postgresql: 0 passed, 0 failed"
-  exit 0
-fi
-scratch=$(mktemp -d)
-port=54329
-# The server refuses to run as root: it runs as the postgres user then.
-as_server=()
-if [ "$(id -u)" -eq 0 ]; then
-  as_server=(runuser -u postgres --)
-  chown postgres "$scratch"
-fi
-server_options="-k $scratch -c listen_addresses='' -p $port"
-pg_ctl=("${as_server[@]}" "$bindir/pg_ctl" -D "$scratch/data" -l "$scratch/server.log" -w -t 60)
-stop_server() {
-  "${pg_ctl[@]}" -m fast stop >/dev/null 2>&1 || true
-  rm -rf "$scratch"
-}
-trap stop_server EXIT
-"${as_server[@]}" "$bindir/initdb" -D "$scratch/data" -U zdf --auth=trust -E UTF8 --no-sync >/dev/null
-"${pg_ctl[@]}" -o "$server_options" start >/dev/null
-export ZDF_TEST_PG_HOST=$scratch ZDF_TEST_PG_PORT=$port ZDF_TEST_PG_USER=zdf
-export ZDF_TEST_PG_RESTART="${pg_ctl[*]} -m fast -o \"$server_options\" restart"
+. scripts/lib/postgres_cluster.sh
+zdf_postgres_cluster postgresql 54329
 
 zdf_configure build/posix -DZDF_TESTS=ON -DZDF_BENCH=ON -DZDF_WERROR=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build/posix -j"$(zdf_jobs)"

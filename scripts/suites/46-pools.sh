@@ -10,31 +10,8 @@ cd "$(dirname "$0")/../.."
 . scripts/lib/suite.sh
 root=$zdf_root
 python=/usr/bin/python3
-bindir=$(pg_config --bindir 2>/dev/null || true)
-if [ ! -x "$bindir/initdb" ] || [ ! -x "$bindir/pg_ctl" ]; then
-  echo "pools: skipped: PostgreSQL's programs (initdb, pg_ctl) are missing; scripts/setup.sh test installs them"
-  echo "pools: 0 passed, 0 failed"
-  exit 0
-fi
-scratch=$(mktemp -d)
-port=54331
-# The server refuses to run as root: it runs as the postgres user then.
-as_server=()
-if [ "$(id -u)" -eq 0 ]; then
-  as_server=(runuser -u postgres --)
-  chown postgres "$scratch"
-fi
-server_options="-k $scratch -c listen_addresses='' -p $port -c max_connections=300"
-pg_ctl=("${as_server[@]}" "$bindir/pg_ctl" -D "$scratch/data" -l "$scratch/server.log" -w -t 60)
-stop_server() {
-  "${pg_ctl[@]}" -m fast stop >/dev/null 2>&1 || true
-  rm -rf "$scratch"
-}
-trap stop_server EXIT
-"${as_server[@]}" "$bindir/initdb" -D "$scratch/data" -U zdf --auth=trust -E UTF8 --no-sync >/dev/null
-"${pg_ctl[@]}" -o "$server_options" start >/dev/null
-export ZDF_TEST_PG_HOST=$scratch ZDF_TEST_PG_PORT=$port ZDF_TEST_PG_USER=zdf
-export ZDF_TEST_PG_RESTART="${pg_ctl[*]} -m fast -o \"$server_options\" restart"
+. scripts/lib/postgres_cluster.sh
+zdf_postgres_cluster pools 54331 -c max_connections=300
 
 results=$root/build/pool-tests
 rm -rf "$results"

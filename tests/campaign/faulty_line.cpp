@@ -6,6 +6,7 @@
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <pty.h>
 #include <sys/socket.h>
 #include <termios.h>
@@ -265,9 +266,22 @@ void FaultyLine::WaitQuiet(int quietMs, int timeoutMs) {
   while (std::chrono::steady_clock::now() < deadline) {
     std::this_thread::sleep_for(std::chrono::milliseconds(quietMs));
     long long now = Passed();
-    if (now == last) return;
+    // A busy machine may leave the thread unscheduled for longer than
+    // quietMs: bytes still waiting at either end are not quiet, or a cut
+    // would be laid on the call after the one whose bytes it cut.
+    if (now == last && Pending() == 0) return;
     last = now;
   }
+}
+
+int FaultyLine::Pending() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  int total = 0;
+  for (int fd : {client_, printer_}) {
+    int waiting = 0;
+    if (fd >= 0 && ioctl(fd, FIONREAD, &waiting) == 0) total += waiting;
+  }
+  return total;
 }
 
 long long FaultyLine::Passed() {

@@ -65,6 +65,8 @@ class FaultyLine {
 
  private:
   void Run();
+  // Bytes that have reached either end and wait for the thread to pass them.
+  int Pending();
   void Wake();
   bool Listen();
   void CloseClient();

@@ -222,6 +222,8 @@ TEST_P(JournalContract, AKeyTakenOverWhileItsReceiptGoesOutIsNotClosedByTheFirst
     zdf_journal* journal = OpenJournal(location());
     SampleReceipt sample;
     int rc = zdf_print_receipt_once(printer, journal, "taken", &sample.receipt, nullptr, nullptr);
+    zdf_journal_close(journal);
+    zdf_close(printer);
     return rc == ZDF_E_JOURNAL ? 0 : 10;
   });
   WaitReceived(slow, reference.HeaderEnd());

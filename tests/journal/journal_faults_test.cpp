@@ -162,6 +162,8 @@ TEST(JournalFault, AJournalLostMidReceiptCancelsTheReceiptAndNeverWritesTheClosi
       zdf_receipt_result result{};
       int rc = zdf_print_receipt_once(printer, journal, "lost", &sample.receipt, &result, nullptr);
       std::fprintf(stderr, "%s: %s\n", fault.name, zdf_journal_message(journal));
+      zdf_journal_close(journal);
+      zdf_close(printer);
       return rc == ZDF_E_JOURNAL && result.outcome == ZDF_RECEIPT_INTERRUPTED ? 0 : 10;
     });
     WaitReceived(sim, reference.HeaderEnd());
@@ -205,6 +207,8 @@ TEST(JournalFault, AnOutcomeThatCannotBeRecordedIsToldAndLeavesTheKeyInDoubt) {
       int rc = zdf_print_receipt_once(printer, journal, "unrecorded", &sample.receipt, &result, nullptr);
       std::fprintf(stderr, "%s: %s\n", fault.name, zdf_journal_message(journal));
       bool toldInDoubt = std::string(zdf_journal_message(journal)).find("in doubt") != std::string::npos;
+      zdf_journal_close(journal);
+      zdf_close(printer);
       return rc == ZDF_E_UNRECORDED && result.outcome == ZDF_RECEIPT_PRINTED && toldInDoubt ? 0 : 10;
     });
     WaitReceived(sim, ClosingEnd(reference.bytes));

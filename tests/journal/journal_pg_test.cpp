@@ -67,6 +67,8 @@ TEST_F(PostgresJournal, ALostConnectionMidReceiptStopsTheReceiptBeforeItsNextCom
       zdf_receipt_result result{};
       int rc = zdf_print_receipt_once(printer, journal, key.c_str(), &sample.receipt, &result, nullptr);
       std::fprintf(stderr, "%s: %s\n", fault.name, zdf_journal_message(journal));
+      zdf_journal_close(journal);
+      zdf_close(printer);
       return rc == ZDF_E_JOURNAL && result.outcome == ZDF_RECEIPT_INTERRUPTED ? 0 : 10;
     });
     WaitReceived(sim, reference.HeaderEnd());

@@ -9,6 +9,7 @@
 #include "receipt_request.h"
 #include "receipt_answer.h"
 #include "service.h"
+#include "zdf_receipt_json.hpp"
 
 namespace zdfd {
 
@@ -57,7 +58,7 @@ Answer Outcome(int result, const zdf_receipt_result& r, int already, const std::
   }
   Answer answer = LibraryError(result, message, r.printer_error);
   answer.body["key"] = key;
-  answer.body["step"] = StepName(r.step);
+  answer.body["step"] = zdf::receipt_json::StepName(r.step);
   if (r.step == ZDF_STEP_ITEM) answer.body["item"] = r.item;
   if (result == ZDF_E_UNRECORDED) {
     // Whatever happened on the paper, the journal could not keep it: the key

@@ -11,6 +11,7 @@
 
 #include "pool_limits.h"
 #include "service_limits.h"
+#include "tls_context.h"
 #include "zdf_journal.h"
 
 namespace zdfd {
@@ -254,6 +255,22 @@ void ReadOrigins(Checker& check, const toml::node& node, Config* out) {
   }
 }
 
+// A pair that cannot serve is found here rather than at the first client,
+// so that --check-config names it.
+void CheckTls(const std::string& path, unsigned certificateLine, unsigned keyLine, Config* config,
+              std::vector<ConfigMistake>* mistakes) {
+  if (certificateLine == 0 && keyLine == 0) return;
+  if (certificateLine == 0 || keyLine == 0) {
+    mistakes->push_back({certificateLine + keyLine, "tls_certificate and tls_key go together: set both or neither"});
+    return;
+  }
+  config->tlsCertificate = Relative(path, config->tlsCertificate);
+  config->tlsKey = Relative(path, config->tlsKey);
+  TlsProblem problem;
+  if (MakeTlsContext(config->tlsCertificate, config->tlsKey, &problem) == nullptr)
+    mistakes->push_back({problem.fault == TlsFault::kCertificate ? certificateLine : keyLine, problem.message});
+}
+
 // Pools and printers share the names a token's printers list gives, and a
 // pool needs a journal that its other instances reach.
 void CheckPools(const toml::table& root, const Config& config, std::vector<ConfigMistake>* mistakes) {
@@ -292,6 +309,7 @@ bool LoadConfig(const std::string& path, Config* out, std::vector<ConfigMistake>
   }
   Checker check(mistakes);
   bool hasJournal = false, hasPrinters = false;
+  unsigned certificateLine = 0, keyLine = 0;
   check.Keys(root, "",
              {{"listen", [&](const toml::node& n) { ReadListen(check, n, &config); }},
               {"journal",
@@ -300,6 +318,14 @@ bool LoadConfig(const std::string& path, Config* out, std::vector<ConfigMistake>
                  if (!hasJournal) check.Mistake(n.source(), "journal must name the journal's file");
                }},
               {"tokens", [&](const toml::node& n) { check.String(n, "tokens", &config.tokens); }},
+              {"tls_certificate",
+               [&](const toml::node& n) {
+                 if (check.String(n, "tls_certificate", &config.tlsCertificate)) certificateLine = n.source().begin.line;
+               }},
+              {"tls_key",
+               [&](const toml::node& n) {
+                 if (check.String(n, "tls_key", &config.tlsKey)) keyLine = n.source().begin.line;
+               }},
               {"origins", [&](const toml::node& n) { ReadOrigins(check, n, &config); }},
               {"limits", [&](const toml::node& n) { ReadLimits(check, n, &config.limits); }},
               {"printer", [&](const toml::node& n) {
@@ -312,6 +338,7 @@ bool LoadConfig(const std::string& path, Config* out, std::vector<ConfigMistake>
   if (!config.listenLoopback && config.tokens.empty())
     mistakes->push_back({root["listen"].node() ? root["listen"].node()->source().begin.line : 0,
                          "listen is not a loopback address and no tokens file is set: anyone could print"});
+  CheckTls(path, certificateLine, keyLine, &config, mistakes);
   // toml++ walks a table in the order of its keys; the reader wants the
   // file's order, with the mistakes of the file as a whole last.
   std::stable_sort(mistakes->begin(), mistakes->end(), [](const ConfigMistake& a, const ConfigMistake& b) {

@@ -41,6 +41,9 @@ struct Config {
   std::string journal;
   std::string tokens;  // empty: no tokens, loopback only
   std::vector<std::string> origins;
+  // Both set: the service speaks HTTPS only.
+  std::string tlsCertificate;
+  std::string tlsKey;
   Limits limits;
   std::vector<PrinterConfig> printers;
 

@@ -5,6 +5,7 @@
 
 #include "http_session.h"
 #include "service_limits.h"
+#include "tls_context.h"
 
 namespace zdfd {
 
@@ -31,6 +32,14 @@ HttpServer::HttpServer(net::io_context& io, Service& service)
 
 bool HttpServer::Listen(std::string* error) {
   const Config& config = service_.Settings();
+  if (!config.tlsCertificate.empty()) {
+    TlsProblem problem;
+    tls_ = MakeTlsContext(config.tlsCertificate, config.tlsKey, &problem);
+    if (tls_ == nullptr) {
+      *error = problem.message;
+      return false;
+    }
+  }
   boost::system::error_code ec;
   tcp::endpoint endpoint(net::ip::make_address(config.listenHost, ec), static_cast<unsigned short>(config.listenPort));
   if (!ec) acceptor_.open(endpoint.protocol(), ec);
@@ -66,7 +75,7 @@ void HttpServer::Accept() {
                            refused->shutdown(tcp::socket::shutdown_both, ignored);
                          });
       } else {
-        ServeConnection(std::move(socket), service_, connections_, nextRequest_);
+        ServeConnection(std::move(socket), tls_.get(), service_, connections_, nextRequest_);
       }
     }
     Accept();

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/ssl/context.hpp>
 #include <cstddef>
 #include <memory>
 #include <string>
@@ -22,6 +23,7 @@ class HttpServer {
   // Binds the configured address; false with the reason.
   bool Listen(std::string* error);
   unsigned short Port() const;
+  bool Tls() const { return tls_ != nullptr; }
   // Takes no more connections; those open finish their requests.
   void StopAccepting();
 
@@ -31,6 +33,7 @@ class HttpServer {
   boost::asio::io_context& io_;
   Service& service_;
   boost::asio::ip::tcp::acceptor acceptor_;
+  std::unique_ptr<boost::asio::ssl::context> tls_;
   std::shared_ptr<std::atomic<std::size_t>> connections_;
   std::atomic<unsigned long long> nextRequest_{1};
 };

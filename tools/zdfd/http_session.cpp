@@ -5,9 +5,12 @@
 #include <boost/asio/steady_timer.hpp>
 #include <boost/asio/write.hpp>
 #include <boost/beast/core.hpp>
+#include <boost/beast/core/detect_ssl.hpp>
 #include <boost/beast/http.hpp>
+#include <boost/beast/ssl.hpp>
 #include <chrono>
 #include <optional>
+#include <type_traits>
 
 #include "errors.h"
 #include "event_hub.h"
@@ -65,11 +68,20 @@ void SplitTarget(const std::string& target, Request* out) {
   }
 }
 
-class Session : public std::enable_shared_from_this<Session> {
+using TlsStream = beast::ssl_stream<beast::tcp_stream>;
+
+// Stream is beast::tcp_stream for plain HTTP or TlsStream for HTTPS; both
+// keep the same limits, the TLS handshake included in the first request's
+// idle time.
+template <typename Stream>
+class Session : public std::enable_shared_from_this<Session<Stream>> {
+  static constexpr bool kTls = std::is_same_v<Stream, TlsStream>;
+
  public:
-  Session(tcp::socket socket, Service& service, std::shared_ptr<std::atomic<std::size_t>> connections,
-          std::atomic<unsigned long long>& nextRequest)
-      : stream_(std::move(socket)),
+  template <typename... StreamArgs>
+  Session(Service& service, std::shared_ptr<std::atomic<std::size_t>> connections,
+          std::atomic<unsigned long long>& nextRequest, StreamArgs&&... streamArgs)
+      : stream_(std::forward<StreamArgs>(streamArgs)...),
         service_(service),
         connections_(std::move(connections)),
         nextRequest_(nextRequest),
@@ -79,11 +91,49 @@ class Session : public std::enable_shared_from_this<Session> {
   ~Session() { --*connections_; }
 
   void Start() {
-    net::dispatch(stream_.get_executor(), [self = shared_from_this()] { self->Read(); });
+    net::dispatch(stream_.get_executor(), [self = this->shared_from_this()] { self->Begin(); });
   }
 
  private:
+  using std::enable_shared_from_this<Session<Stream>>::shared_from_this;
+
   const Limits& limits() const { return service_.Settings().limits; }
+  beast::tcp_stream& Lowest() { return beast::get_lowest_layer(stream_); }
+
+  void Begin() {
+    if constexpr (kTls) {
+      Lowest().expires_after(std::chrono::seconds(limits().idleSeconds));
+      beast::async_detect_ssl(Lowest(), buffer_, [self = shared_from_this()](beast::error_code ec, bool tls) {
+        self->OnDetected(ec, tls);
+      });
+    } else {
+      Read();
+    }
+  }
+
+  void OnDetected(beast::error_code ec, bool tls) {
+    if (ec) return Close();
+    if (!tls) return RefusePlain();
+    stream_.async_handshake(net::ssl::stream_base::server, buffer_.data(),
+                            [self = shared_from_this()](beast::error_code failed, std::size_t used) {
+                              if (failed) return self->Close();
+                              self->tlsUp_ = true;
+                              self->buffer_.consume(used);
+                              self->Read();
+                            });
+  }
+
+  // A plain-HTTP client on an HTTPS port is told so in plain HTTP, rather
+  // than left to guess from a dropped connection.
+  void RefusePlain() {
+    started_ = std::chrono::steady_clock::now();
+    request_ = Request{};
+    request_.id = nextRequest_++;
+    request_.method = "?";
+    reply_ = Immediate(ServiceError(400, "https-required", "this service speaks HTTPS only"));
+    keepAlive_ = false;
+    Write();
+  }
 
   void Read() {
     parser_.emplace();
@@ -91,7 +141,7 @@ class Session : public std::enable_shared_from_this<Session> {
     parser_->body_limit(limits().bodyBytes);
     // The whole request must arrive within the idle time: a client that
     // dribbles its bytes holds a connection no longer than an idle one.
-    stream_.expires_after(std::chrono::seconds(limits().idleSeconds));
+    Lowest().expires_after(std::chrono::seconds(limits().idleSeconds));
     http::async_read(stream_, buffer_, *parser_,
                      [self = shared_from_this()](beast::error_code ec, std::size_t) { self->OnRead(ec); });
   }
@@ -121,6 +171,7 @@ class Session : public std::enable_shared_from_this<Session> {
     request_.authorization = std::string(message[http::field::authorization]);
     request_.idempotencyKey = std::string(message["Idempotency-Key"]);
     request_.origin = std::string(message[http::field::origin]);
+    request_.host = std::string(message[http::field::host]);
     request_.body = std::move(message.body());
     keepAlive_ = message.keep_alive() && !service_.Draining();
     try {
@@ -193,8 +244,16 @@ class Session : public std::enable_shared_from_this<Session> {
     response_.keep_alive(keepAlive_);
     response_.prepare_payload();
     Logged(status);
-    stream_.expires_after(std::chrono::seconds(limits().idleSeconds));
-    http::async_write(stream_, response_, [self = shared_from_this()](beast::error_code ec, std::size_t) {
+    Lowest().expires_after(std::chrono::seconds(limits().idleSeconds));
+    if constexpr (kTls) {
+      if (!tlsUp_) return WriteOn(Lowest());
+    }
+    WriteOn(stream_);
+  }
+
+  template <typename To>
+  void WriteOn(To& to) {
+    http::async_write(to, response_, [self = shared_from_this()](beast::error_code ec, std::size_t) {
       if (ec || !self->keepAlive_) return self->Close();
       self->Read();
     });
@@ -218,7 +277,7 @@ class Session : public std::enable_shared_from_this<Session> {
     eventHeader_.keep_alive(false);
     eventSerializer_.emplace(eventHeader_);
     Logged(200);
-    stream_.expires_never();
+    Lowest().expires_never();
     std::weak_ptr<Session> weak = shared_from_this();
     auto executor = stream_.get_executor();
     events_->OnReady([weak, executor] {
@@ -255,10 +314,10 @@ class Session : public std::enable_shared_from_this<Session> {
     pendingHeartbeat_ = false;
     if (outgoing_.empty()) return;
     writing_ = true;
-    stream_.expires_after(std::chrono::seconds(limits().idleSeconds));
+    Lowest().expires_after(std::chrono::seconds(limits().idleSeconds));
     net::async_write(stream_, net::buffer(outgoing_), [self = shared_from_this()](beast::error_code ec, std::size_t) {
       self->writing_ = false;
-      self->stream_.expires_never();
+      self->Lowest().expires_never();
       if (ec) return self->Close();
       self->PumpEvents();
     });
@@ -270,11 +329,11 @@ class Session : public std::enable_shared_from_this<Session> {
     if (events_) events_->Close();
     timer_.cancel();
     beast::error_code ignored;
-    stream_.socket().shutdown(tcp::socket::shutdown_both, ignored);
-    stream_.close();
+    Lowest().socket().shutdown(tcp::socket::shutdown_both, ignored);
+    Lowest().close();
   }
 
-  beast::tcp_stream stream_;
+  Stream stream_;
   Service& service_;
   std::shared_ptr<std::atomic<std::size_t>> connections_;
   std::atomic<unsigned long long>& nextRequest_;
@@ -294,13 +353,22 @@ class Session : public std::enable_shared_from_this<Session> {
   bool writing_ = false;
   bool pendingHeartbeat_ = false;
   bool closed_ = false;
+  bool tlsUp_ = false;
 };
 
 }  // namespace
 
-void ServeConnection(tcp::socket socket, Service& service, std::shared_ptr<std::atomic<std::size_t>> connections,
+void ServeConnection(tcp::socket socket, net::ssl::context* tls, Service& service,
+                     std::shared_ptr<std::atomic<std::size_t>> connections,
                      std::atomic<unsigned long long>& nextRequest) {
-  std::make_shared<Session>(std::move(socket), service, std::move(connections), nextRequest)->Start();
+  if (tls == nullptr) {
+    std::make_shared<Session<beast::tcp_stream>>(service, std::move(connections), nextRequest, std::move(socket))
+        ->Start();
+  } else {
+    std::make_shared<Session<TlsStream>>(service, std::move(connections), nextRequest,
+                                         beast::tcp_stream(std::move(socket)), *tls)
+        ->Start();
+  }
 }
 
 }  // namespace zdfd

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/ssl/context.hpp>
 #include <cstddef>
 #include <memory>
 
@@ -12,8 +13,9 @@
 namespace zdfd {
 
 // Serves the connection until the client closes it, a limit is passed or the
-// service stops; connections counts the open ones.
-void ServeConnection(boost::asio::ip::tcp::socket socket, Service& service,
+// service stops; connections counts the open ones.  With tls, the connection
+// speaks HTTPS only.
+void ServeConnection(boost::asio::ip::tcp::socket socket, boost::asio::ssl::context* tls, Service& service,
                      std::shared_ptr<std::atomic<std::size_t>> connections,
                      std::atomic<unsigned long long>& nextRequest);
 

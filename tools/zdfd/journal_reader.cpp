@@ -2,24 +2,14 @@
 
 #include <ctime>
 
+#include "entry_counters.h"
 #include "errors.h"
 #include "service_limits.h"
 #include "local_day.h"
 #include "status_json.h"
+#include "zdf_receipt_json.hpp"
 
 namespace zdfd {
-const char* StepName(zdf_step step) {
-  switch (step) {
-    case ZDF_STEP_CHECK: return "check";
-    case ZDF_STEP_HEADER: return "header";
-    case ZDF_STEP_ITEM: return "item";
-    case ZDF_STEP_CLOSING: return "closing";
-    case ZDF_STEP_CARD: return "card";
-    case ZDF_STEP_CANCEL: return "cancel";
-  }
-  return "unknown";
-}
-
 namespace {
 
 struct Shown {
@@ -71,6 +61,7 @@ nlohmann::json EntryJson(const zdf_journal_entry& entry, const std::string& prin
     out["printer_error_text"] = zdf_describe(entry.printer_error);
   }
   if (entry.status_looked != nullptr && entry.status_looked[0] != '\0') out["status_looked"] = entry.status_looked;
+  AddCounters(entry, &out);
   return out;
 }
 
@@ -103,7 +94,7 @@ Answer JournalReader::Show(const std::string& printer, const std::string& key) {
       [](void* context, const zdf_journal_step* step) {
         auto* s = static_cast<Shown*>(context);
         nlohmann::json one = {{"time_ms", step->time_us / 1000},
-                              {"step", StepName(step->step)},
+                              {"step", zdf::receipt_json::StepName(step->step)},
                               {"item", step->item},
                               {"phase", step->verdict ? "verdict" : "written"}};
         if (step->verdict) {

@@ -18,9 +18,6 @@ std::string JournalKey(const std::string& printer, const std::string& key);
 // interrupted, in-doubt.
 const char* StateName(zdf_journal_state state);
 
-// The step's name in the API: check, header, item, closing, card, cancel.
-const char* StepName(zdf_step step);
-
 // An entry (and its steps when given) as the API shows it.
 nlohmann::json EntryJson(const zdf_journal_entry& entry, const std::string& printer);
 

@@ -84,7 +84,7 @@ int Serve(const std::string& configPath) {
     return 1;
   }
   zdfd::LogLine("listening " + config.listenHost + ":" + std::to_string(server.Port()) + " printers " +
-                std::to_string(config.printers.size()));
+                std::to_string(config.printers.size()) + (server.Tls() ? " https" : ""));
   zdfd::NotifyReady();
 
   boost::asio::signal_set signals(io, SIGTERM, SIGINT);

@@ -1,5 +1,6 @@
 #include "openapi.h"
 
+#include "openapi_console.h"
 #include "openapi_pools.h"
 
 namespace zdfd {
@@ -199,6 +200,7 @@ nlohmann::json WorkResponses() {
 
 nlohmann::json Build() {
   nlohmann::json document = nlohmann::json::parse(kDocument);
+  AddConsoleToOpenApi(&document);
   AddPoolsToOpenApi(&document);
   for (auto& [path, item] : document["paths"].items()) {
     if (item.contains("post") && item["post"]["responses"].empty()) item["post"]["responses"] = WorkResponses();

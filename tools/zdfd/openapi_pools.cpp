@@ -43,7 +43,15 @@ const char kPools[] = R"json({
       "get": {"responses": {
         "200": {"description": "Where the receipt is, from the pool's queue, on any instance of the pool.", "content": {"application/json": {"schema": {"$ref": "#/components/schemas/PoolReceipt"}}}},
         "400": {"$ref": "#/components/responses/Error"}, "404": {"$ref": "#/components/responses/Error"},
-        "503": {"$ref": "#/components/responses/Error"}}}}
+        "503": {"$ref": "#/components/responses/Error"}}}},
+    "/v1/pools/{pool}/receipts/{key}/resolve": {"parameters": [{"name": "pool", "in": "path", "required": true, "schema": {"type": "string"}}, {"$ref": "#/components/parameters/key"}],
+      "post": {"description": "Admin: settles a pool's receipt in doubt after looking at the paper of the printer that took it; not printed puts it back on the queue.",
+        "requestBody": {"required": true, "content": {"application/json": {"schema": {"type": "object", "required": ["printed"], "properties": {"printed": {"type": "boolean"}}, "additionalProperties": false}}}},
+        "responses": {
+          "200": {"description": "Settled.", "content": {"application/json": {"schema": {"$ref": "#/components/schemas/Outcome"}}}},
+          "400": {"$ref": "#/components/responses/Error"}, "403": {"$ref": "#/components/responses/Error"},
+          "404": {"$ref": "#/components/responses/Error"}, "409": {"$ref": "#/components/responses/Error"},
+          "503": {"$ref": "#/components/responses/Error"}}}}
   }
 })json";
 

@@ -1,5 +1,6 @@
 #include "pool_api.h"
 
+#include "body_fields.h"
 #include "errors.h"
 #include "pool_queue.h"
 #include "receipt_answer.h"
@@ -41,7 +42,15 @@ Reply NotAllowed(const Request& request) {
 
 }  // namespace
 
-Reply RoutePools(Pools& pools, const Request& request, const std::vector<std::string>& s) {
+Reply ResolvePoolReceipt(Pools& pools, const Request& request, const std::string& pool, const std::string& key) {
+  if (!ValidKey(key)) return BadKey(key);
+  BodyFields fields(request.body);
+  bool printed = false;
+  if (!fields.Bool("printed", true, &printed) || !fields.NoOthers()) return Immediate(fields.Error());
+  return Immediate(pools.Resolve(pool, key, printed));
+}
+
+Reply RoutePools(Pools& pools, const Request& request, const std::vector<std::string>& s, bool admin) {
   const std::string& pool = s[2];
   Reply reply;
   if (s.size() == 4 && s[3] == "receipts") {
@@ -56,10 +65,14 @@ Reply RoutePools(Pools& pools, const Request& request, const std::vector<std::st
     if (request.method != "GET") return NotAllowed(request);
     if (!ValidKey(s[4])) return BadKey(s[4]);
     reply = Immediate(pools.Show(pool, s[4]));
+  } else if (s.size() == 6 && s[3] == "receipts" && s[5] == "resolve") {
+    if (request.method != "POST") return NotAllowed(request);
+    if (!admin) return Immediate(ServiceError(403, "forbidden", "resolving a receipt needs an admin token"));
+    reply = ResolvePoolReceipt(pools, request, pool, s[4]);
   } else {
     return Immediate(ServiceError(404, "not-found", "no such path " + request.path));
   }
-  reply.key = s.size() == 5 ? s[4] : request.idempotencyKey;
+  reply.key = s.size() >= 5 ? s[4] : request.idempotencyKey;
   return reply;
 }
 

@@ -12,8 +12,8 @@
 namespace zdfd {
 
 // segments: the path's parts, "v1", "pools", the pool's name, ...; the
-// caller may use the pool.
-Reply RoutePools(Pools& pools, const Request& request, const std::vector<std::string>& segments);
+// caller may use the pool, and admin says whether it may resolve.
+Reply RoutePools(Pools& pools, const Request& request, const std::vector<std::string>& segments, bool admin);
 
 }  // namespace zdfd
 

@@ -57,6 +57,17 @@ std::string Lease(unsigned leaseMs) { return std::to_string(leaseMs); }
 
 bool PoolQueue::Exec(const std::string& sql, const std::vector<std::string>& params, PoolRows* rows,
                      std::string* error) {
+  if (ExecOnce(sql, params, rows, error)) return true;
+  // A connection the database dropped (a restart) shows only when it is
+  // used: outside a transaction the statement is run again once on a new
+  // one.  Every statement here may run twice: a key is inserted once, and a
+  // take, renewal or settlement names its row and its instance.
+  if (db_.Connected() || inTransaction_) return false;
+  return ExecOnce(sql, params, rows, error);
+}
+
+bool PoolQueue::ExecOnce(const std::string& sql, const std::vector<std::string>& params, PoolRows* rows,
+                         std::string* error) {
   if (!db_.Connected()) schemaMade_ = false;
   if (!schemaMade_) {
     PoolRows ignored;
@@ -138,6 +149,7 @@ bool PoolQueue::LockLapsed(const std::string& pool, PoolRow* row, std::string* e
   *row = PoolRow();
   PoolRows rows;
   if (!Exec("BEGIN", {}, &rows, error)) return false;
+  inTransaction_ = true;
   lockedOn_ = db_.Generation();
   if (!Exec(std::string("SELECT ") + kColumns +
                 " FROM zdfd_pool_receipts WHERE pool = $1 AND state = 'taken' AND lease_until < now() "
@@ -154,6 +166,7 @@ bool PoolQueue::LockLapsed(const std::string& pool, PoolRow* row, std::string* e
     // Connected again between BEGIN and SELECT: the row's lock ended with
     // its statement, so it does not hold while the journal is asked.
     *error = "the connection to the database was lost";
+    AbandonLapsed();
     return false;
   }
   *row = RowAt(rows, 0);
@@ -165,21 +178,35 @@ bool PoolQueue::SettleLapsed(std::int64_t seq, const std::string& state, const s
   PoolRows rows;
   if (db_.Generation() != lockedOn_) {
     *error = "the connection to the database was lost while the receipt was locked";
+    AbandonLapsed();
     return false;
   }
   bool done = Exec("UPDATE zdfd_pool_receipts SET state = $2, answer = nullif($3, ''), lease_until = NULL, "
                    "instance = CASE WHEN $2 = 'queued' THEN NULL ELSE instance END, updated = now() WHERE seq = $1",
                    {std::to_string(seq), state, answer}, &rows, error) &&
               Exec("COMMIT", {}, &rows, error);
+  inTransaction_ = false;
   if (!done) AbandonLapsed();
   return done;
 }
 
 void PoolQueue::AbandonLapsed() {
+  inTransaction_ = false;
   if (!db_.Connected()) return;
   PoolRows rows;
   std::string ignored;
   db_.Exec("ROLLBACK", {}, &rows, &ignored);
+}
+
+bool PoolQueue::Resolve(std::int64_t seq, const std::string& state, const std::string& answer, bool* was,
+                        std::string* error) {
+  PoolRows rows;
+  if (!Exec("UPDATE zdfd_pool_receipts SET state = $2, answer = nullif($3, ''), lease_until = NULL, "
+            "instance = NULL, updated = now() WHERE seq = $1 AND state = 'in-doubt'",
+            {std::to_string(seq), state, answer}, &rows, error))
+    return false;
+  *was = rows.Changed() == 1;
+  return true;
 }
 
 bool PoolQueue::Find(const std::string& pool, const std::string& key, PoolRow* row, std::string* error) {

@@ -61,6 +61,11 @@ class PoolQueue {
   bool SettleLapsed(std::int64_t seq, const std::string& state, const std::string& answer, std::string* error);
   void AbandonLapsed();
 
+  // Settles a row in doubt once an operator has resolved its journal key:
+  // printed, or queued to be printed again.  *was false when it was not in
+  // doubt.
+  bool Resolve(std::int64_t seq, const std::string& state, const std::string& answer, bool* was, std::string* error);
+
   bool Find(const std::string& pool, const std::string& key, PoolRow* row, std::string* error);
   // The pool's receipts in state (all when empty), oldest first.
   bool List(const std::string& pool, const std::string& state, std::vector<PoolRow>* rows, bool* truncated,
@@ -70,10 +75,12 @@ class PoolQueue {
 
  private:
   bool Exec(const std::string& sql, const std::vector<std::string>& params, PoolRows* rows, std::string* error);
+  bool ExecOnce(const std::string& sql, const std::vector<std::string>& params, PoolRows* rows, std::string* error);
 
   PoolConnection db_;
   Commits commits_;
   bool schemaMade_ = false;
+  bool inTransaction_ = false;   // between LockLapsed and its end
   std::uint64_t lockedOn_ = 0;  // the connection a LockLapsed transaction runs on
 };
 

@@ -6,6 +6,7 @@
 #include <random>
 
 #include "errors.h"
+#include "journal_reader.h"
 
 namespace zdfd {
 namespace {
@@ -47,7 +48,7 @@ Answer Unavailable(const std::string& error) {
 }  // namespace
 
 Pools::Pools(const Config& config, const std::vector<std::unique_ptr<PrinterWorker>>& workers)
-    : instance_(MakeInstanceName()), reader_(config.journal, PoolQueue::Commits::kDurable) {
+    : instance_(MakeInstanceName()), reader_(config.journal, PoolQueue::Commits::kDurable), location_(config.journal) {
   for (const auto& worker : workers) {
     const std::string& pool = worker->Config().pool;
     if (pool.empty()) continue;
@@ -57,7 +58,10 @@ Pools::Pools(const Config& config, const std::vector<std::unique_ptr<PrinterWork
   }
 }
 
-Pools::~Pools() { Drain(); }
+Pools::~Pools() {
+  Drain();
+  if (journal_ != nullptr) zdf_journal_close(journal_);
+}
 
 void Pools::Drain() {
   for (auto& member : members_) member->Stop();
@@ -96,6 +100,33 @@ Answer Pools::List(const std::string& pool, const std::string& state) {
   nlohmann::json list = nlohmann::json::array();
   for (const PoolRow& row : rows) list.push_back(RowJson(row));
   return {200, {{"receipts", list}, {"truncated", truncated}}};
+}
+
+
+Answer Pools::Resolve(const std::string& pool, const std::string& key, bool printed) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  PoolRow row;
+  std::string error;
+  if (!reader_.Find(pool, key, &row, &error)) return Unavailable(error);
+  if (row.seq == 0) return ServiceError(404, "no-such-key", "pool " + pool + " holds no receipt under the key " + key);
+  auto notInDoubt = [&] {
+    return ServiceError(409, "not-in-doubt", "the receipt under " + key + " is not in doubt; it stays as it is");
+  };
+  if (row.state != kPoolInDoubt) return notInDoubt();
+  if (journal_ == nullptr && zdf_journal_open(location_.c_str(), &journal_) != ZDF_OK)
+    return LibraryError(ZDF_E_JOURNAL, zdf_journal_message(nullptr), 0);
+  // The journal first: it is what a member asks before it prints the key
+  // again, so the row never says more than the journal.
+  int rc = zdf_journal_resolve(journal_, JournalKey(pool, key).c_str(), printed ? 1 : 0);
+  if (rc == ZDF_E_ARGUMENT) return notInDoubt();
+  if (rc != ZDF_OK) return LibraryError(rc, zdf_journal_message(journal_), 0);
+  nlohmann::json outcome = {{"key", key}, {"state", printed ? "printed" : "not-printed"}};
+  bool was = false;
+  if (!reader_.Resolve(row.seq, printed ? kPoolPrinted : kPoolQueued, printed ? outcome.dump() : std::string(), &was,
+                       &error))
+    return Unavailable(error);
+  if (!was) return notInDoubt();
+  return {200, outcome};
 }
 
 }  // namespace zdfd

@@ -15,6 +15,7 @@
 #include "pool_member.h"
 #include "pool_queue.h"
 #include "printer_worker.h"
+#include "zdf_journal.h"
 
 namespace zdfd {
 
@@ -33,6 +34,9 @@ class Pools {
   Answer Post(const std::string& pool, const std::string& key, const std::string& receipt);
   Answer Show(const std::string& pool, const std::string& key);
   Answer List(const std::string& pool, const std::string& state);
+  // After an operator looked at the paper of the printer that took it: a
+  // receipt in doubt is printed, or goes back to the queue.
+  Answer Resolve(const std::string& pool, const std::string& key, bool printed);
 
   // Takes no more receipts; returns once each member's receipt in hand is
   // settled.
@@ -44,6 +48,8 @@ class Pools {
   std::vector<std::unique_ptr<PoolMember>> members_;
   std::mutex mutex_;  // the readers' queue is used by the HTTP threads
   PoolQueue reader_;
+  std::string location_;
+  zdf_journal* journal_ = nullptr;  // for resolving, opened on first use
 };
 
 }  // namespace zdfd

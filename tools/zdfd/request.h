@@ -23,6 +23,7 @@ struct Request {
   std::string authorization;
   std::string idempotencyKey;
   std::string origin;
+  std::string host;  // the Host header
   std::string body;
 };
 

@@ -4,7 +4,10 @@
 #include <sstream>
 
 #include "api.h"
+#include "api_caller.h"
+#include "console_route.h"
 #include "errors.h"
+#include "own_origin.h"
 #include "service_limits.h"
 #ifdef ZDFD_POOLS
 #include "pool_api.h"
@@ -74,7 +77,7 @@ bool Service::Queue(PrinterWorker& worker, const std::shared_ptr<Job>& job, Repl
 }
 
 bool Service::CheckOrigin(const Request& request, Reply* reply) const {
-  if (request.origin.empty()) return true;
+  if (request.origin.empty() || IsOwnOrigin(request.origin, request.host)) return true;
   bool allowed = std::find(config_.origins.begin(), config_.origins.end(), request.origin) != config_.origins.end();
   if (!allowed) {
     *reply = Immediate(ServiceError(403, "origin", "the origin " + request.origin + " is not allowed"));
@@ -110,6 +113,7 @@ Reply Service::Handle(const Request& request) {
 
 Reply Service::Dispatch(const Request& request) {
   if (request.method == "OPTIONS") return Immediate({204, nullptr});
+  if (IsConsolePath(request.path)) return ConsoleFile(request);
   if (request.path == "/v1/health") {
     return request.method == "GET" ? Health(*this) : NotAllowed(request.method, request.path);
   }
@@ -131,6 +135,7 @@ Reply Service::Route(const Request& request, const Caller& caller) {
     return method == "GET" ? MetricsText(*this) : NotAllowed(method, request.path);
   }
   if (s.size() < 2 || s[0] != "v1") return Immediate(ServiceError(404, "not-found", "no such path " + request.path));
+  if (s.size() == 2 && s[1] == "me") return method == "GET" ? WhoAmI(caller) : NotAllowed(method, request.path);
   if (s.size() == 2 && s[1] == "events") {
     return method == "GET" ? OpenEvents(*this, caller) : NotAllowed(method, request.path);
   }
@@ -140,7 +145,7 @@ Reply Service::Route(const Request& request, const Caller& caller) {
     if (!caller.MayUse(s[2])) return forbidden("the token may not use pool " + s[2]);
     if (draining_ && method == "POST")
       return Immediate(ServiceError(503, "stopping", "the service is stopping; nothing was queued"));
-    return RoutePools(*pools_, request, s);
+    return RoutePools(*pools_, request, s, caller.Admin());
   }
 #endif
   if (s[1] != "printers") return Immediate(ServiceError(404, "not-found", "no such path " + request.path));

@@ -52,8 +52,10 @@ TEST_P(Pacing, WholeExchangesTakeTheLineTime) {
   int rounds = 100;
   double enquiries = TimedEnquiries(pty, rounds);
   EXPECT_GE(enquiries, 0.98 * 2 * rounds * byteTime);
-  // Each round also waits on the pty's own latency, which no line rate has.
-  EXPECT_LE(enquiries, 1.30 * 2 * rounds * byteTime);
+  // Each round also waits on the pty's own latency and on the scheduling of
+  // two processes, which no line rate has: up to 1.5 ms a round, so that a
+  // busy machine passes while a line paced at half its rate still fails.
+  EXPECT_LE(enquiries, rounds * (2 * byteTime + 0.0015));
 }
 
 INSTANTIATE_TEST_SUITE_P(Rates, Pacing, ::testing::Values(9600L, 4800L));

@@ -94,7 +94,10 @@ def test_kill_9_and_a_database_restart_print_no_receipt_twice(printers, instance
             assert on_paper[key_line(key)] == 1, (key, row)
         elif row["state"] == "refused":
             assert on_paper[key_line(key)] == 0, (key, row)
-    listed = instances[1].call("GET", f"/v1/pools/{pool_name}/receipts?state=in-doubt").body["receipts"]
+    # Asked of an instance whose connection the database's restart dropped.
+    listed = instances[1].call("GET", f"/v1/pools/{pool_name}/receipts?state=in-doubt")
+    assert listed.status == 200, listed
+    listed = listed.body["receipts"]
     in_doubt = sorted(k for k, r in rows.items() if r["state"] == "in-doubt")
     assert sorted(r["key"] for r in listed) == in_doubt
     print(f"pool of {INSTANCES}x{PRINTERS_PER_INSTANCE}: {RECEIPTS} receipts, {dict(states)}; in doubt: {in_doubt}")

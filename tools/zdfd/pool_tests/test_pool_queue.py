@@ -123,3 +123,13 @@ def test_a_member_killed_while_printing_leaves_its_receipt_to_the_journal_s_word
         time.sleep(3)
         assert show(heir, pool_name, key).body["state"] == "in-doubt"
         assert paper_count(sims["heir"], key_line(key)) == 0
+        # The operator finds it is not on the dying printer's paper: the pool
+        # prints it again, once.
+        resolve = f"/v1/pools/{pool_name}/receipts/{key}/resolve"
+        assert heir.call("POST", resolve, {"printed": "no"}).body["pointer"] == "/printed"
+        resolved = heir.call("POST", resolve, {"printed": False})
+        assert resolved.status == 200 and resolved.body["state"] == "not-printed", resolved
+        row = wait_final(heir, pool_name, [key], seconds=60)[key]
+        assert row["state"] == "printed" and row["printer"] == "heir", row
+        assert paper_count(sims["heir"], key_line(key)) == 1
+        assert heir.call("POST", resolve, {"printed": True}).body["error"] == "not-in-doubt"

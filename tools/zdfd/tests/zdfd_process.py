@@ -7,6 +7,7 @@ import http.client
 import json
 import os
 import signal
+import ssl
 import subprocess
 import sys
 import time
@@ -39,8 +40,13 @@ class Answer:
 
 
 def request(port: int, method: str, path: str, body: Any = None, headers: Optional[Dict[str, str]] = None,
-            token: Optional[str] = None, raw: Optional[bytes] = None) -> Answer:
-    connection = http.client.HTTPConnection("127.0.0.1", port, timeout=HTTP_SECONDS)
+            token: Optional[str] = None, raw: Optional[bytes] = None, tls_ca: Optional[Path] = None) -> Answer:
+    """tls_ca: speak HTTPS, trusting only that certificate."""
+    if tls_ca is None:
+        connection: http.client.HTTPConnection = http.client.HTTPConnection("127.0.0.1", port, timeout=HTTP_SECONDS)
+    else:
+        context = ssl.create_default_context(cafile=str(tls_ca))
+        connection = http.client.HTTPSConnection("127.0.0.1", port, timeout=HTTP_SECONDS, context=context)
     try:
         sent = dict(headers or {})
         if token is not None:
@@ -61,7 +67,7 @@ class Zdfd:
 
     def __init__(self, directory: Path, printers: Dict[str, Dfsim], extra: str = "", tokens: bool = False,
                  limits: str = "", printer_extra: str = "", journal: Optional[Path] = None,
-                 status_seconds: int = 3600) -> None:
+                 status_seconds: int = 3600, tls: Optional[Tuple[Path, Path]] = None) -> None:
         directory.mkdir(parents=True, exist_ok=True)
         self.directory = directory
         self.journal = journal or directory / "journal.db"
@@ -69,6 +75,10 @@ class Zdfd:
         self.config_file = directory / "zdfd.toml"
         self.tokens_file = directory / "tokens"
         lines = ['listen = "127.0.0.1:0"', f'journal = "{self.journal}"']
+        # tls: (certificate, key); the clients then trust that certificate.
+        self.tls_ca = tls[0] if tls else None
+        if tls:
+            lines += [f'tls_certificate = "{tls[0]}"', f'tls_key = "{tls[1]}"']
         if tokens:
             lines.append(f'tokens = "{self.tokens_file}"')
         lines.append(extra)
@@ -112,9 +122,9 @@ class Zdfd:
 
     def call(self, method: str, path: str, body: Any = None, **options: Any) -> Answer:
         """The answer, held against the OpenAPI document."""
-        answer = request(self.port, method, path, body, **options)
+        answer = request(self.port, method, path, body, tls_ca=self.tls_ca, **options)
         if self.openapi is None:
-            self.openapi = OpenApi(request(self.port, "GET", "/v1/openapi.json").body)
+            self.openapi = OpenApi(request(self.port, "GET", "/v1/openapi.json", tls_ca=self.tls_ca).body)
         if method != "OPTIONS":
             self.openapi.check(method, path, answer.status, answer.headers.get("content-type", ""), answer.body)
         return answer
