@@ -13,7 +13,7 @@ namespace {
 
 bool WriteFileAtomically(const std::string& path, const std::string& text) {
   std::string temporary = path + ".part";
-  std::FILE* f = std::fopen(temporary.c_str(), "w");
+  std::FILE* f = std::fopen(temporary.c_str(), "wb");
   if (f == nullptr) return false;
   bool ok = std::fputs(text.c_str(), f) >= 0;
   ok = std::fclose(f) == 0 && ok;
@@ -23,6 +23,7 @@ bool WriteFileAtomically(const std::string& path, const std::string& text) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  dfsim::WriteStandardOutputAsIs();
   dfsim::Options options;
   std::string error;
   if (!dfsim::ParseOptions(argc, argv, &options, &error)) {
@@ -40,7 +41,7 @@ int main(int argc, char** argv) {
 
   std::FILE* paperFile = stdout;
   if (!options.paperFile.empty()) {
-    paperFile = std::fopen(options.paperFile.c_str(), "a");
+    paperFile = std::fopen(options.paperFile.c_str(), "ab");
     if (paperFile == nullptr) {
       std::perror(("dfsim: " + options.paperFile).c_str());
       return 1;
@@ -85,7 +86,7 @@ int main(int argc, char** argv) {
     }
     simulator.UseListener(listener);
     announce += "tcp 127.0.0.1 " + std::to_string(bound) + "\n";
-    if (!options.pty && options.comPort.empty()) {
+    if (!options.pty) {
       ini = "[COM" + std::to_string(options.iniPort) +
             "]\nRemote=1\nRemComHost=127.0.0.1\nRemComTCPPort=" + std::to_string(bound) + "\n";
     }

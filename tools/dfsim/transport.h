@@ -47,6 +47,10 @@ void CloseStream(Stream* stream);
 int OpenRecordFile(const std::string& path);
 long AppendRecord(int file, const std::uint8_t* bytes, std::size_t count);
 
+// Standard output takes bytes as they are: Windows would put CR before every
+// LF, and the paper and the announcement are to be the same bytes everywhere.
+void WriteStandardOutputAsIs();
+
 // Takes over the platform's stop requests (SIGINT and SIGTERM, or the
 // console's Ctrl+C and close) at once, so that one asked for during start-up
 // is not lost.

@@ -137,6 +137,8 @@ long AppendRecord(int file, const std::uint8_t* bytes, std::size_t count) {
   }
 }
 
+void WriteStandardOutputAsIs() {}
+
 void CatchStopRequests() {
   struct sigaction action {};
   action.sa_handler = OnStopSignal;

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdio>
 
 #include "transport.h"
 
@@ -177,6 +178,8 @@ int OpenRecordFile(const std::string& path) {
 long AppendRecord(int file, const std::uint8_t* bytes, std::size_t count) {
   return _write(file, bytes, static_cast<unsigned>(std::min<std::size_t>(count, 1 << 16)));
 }
+
+void WriteStandardOutputAsIs() { _setmode(_fileno(stdout), _O_BINARY); }
 
 void CatchStopRequests() { SetConsoleCtrlHandler(OnConsoleStop, TRUE); }
 
