@@ -121,11 +121,23 @@ def compare_receipts(zorbikdf, journal, direct_port: int, service_port: int) -> 
                        "zdfd": (service_connect, service_unit, service_disconnect)})
 
 
-def where_the_time_goes(compared: Dict[str, List[float]], log: str) -> str:
+def empty_call_ms(connection: http.client.HTTPConnection) -> float:
+    """The median round trip of GET /v1/health: what HTTP and this client
+    cost a call that does nothing."""
+    times = []
+    for _ in range(STATUS_SAMPLES):
+        begun = time.perf_counter()
+        connection.request("GET", "/v1/health")
+        connection.getresponse().read()
+        times.append((time.perf_counter() - begun) * 1000)
+    return statistics.median(times)
+
+
+def where_the_time_goes(compared: Dict[str, List[float]], log: str, empty_ms: float) -> str:
     """The service's median receipt split by its own log lines: the job on
     the printer's worker, the request as the HTTP side saw it (the job plus
     any wait in the queue), and the client's whole call (plus HTTP and the
-    client's own work)."""
+    client's own work), beside a call that does nothing."""
     jobs = [float(m) for m in re.findall(r'^job printer="p0" kind=receipt .* ms=([0-9.]+)$', log, re.M)]
     requests = [float(m) for m in re.findall(r'^request .*target="/v1/printers/p0/receipts" status=200 .* ms=([0-9.]+)$',
                                             log, re.M)]
@@ -134,7 +146,7 @@ def where_the_time_goes(compared: Dict[str, List[float]], log: str) -> str:
     return (f"  median receipt, ms: library {library:.2f}; through zdfd {called:.2f} = job on the worker "
             f"{statistics.median(jobs):.2f} + wait before the job "
             f"{statistics.median(requests) - statistics.median(jobs):.2f} + HTTP and the client "
-            f"{called - statistics.median(requests):.2f}")
+            f"{called - statistics.median(requests):.2f} (an empty GET /v1/health: {empty_ms:.2f})")
 
 
 def main() -> int:
@@ -171,8 +183,8 @@ def main() -> int:
               f"{1 / statistics.median(compared['library']):.0f}, through zdfd "
               f"{1 / statistics.median(compared['zdfd']):.0f}: {ratio:.2f}x (range {min(ratios):.2f} to "
               f"{max(ratios):.2f}) (goal >= 0.90x) {'met' if ratio >= 0.9 else 'MISSED'}")
-        print(where_the_time_goes(compared, zdfd.log()))
         connection = http.client.HTTPConnection("127.0.0.1", zdfd.port, timeout=30)
+        print(where_the_time_goes(compared, zdfd.log(), empty_call_ms(connection)))
 
         # 2. Status latency while every printer prints.
         stop = threading.Event()
