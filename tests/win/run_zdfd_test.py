@@ -50,12 +50,19 @@ def winpath(path: Path) -> str:
     return "Z:" + str(path).replace("/", "\\")
 
 
+def without_wine(text: str) -> str:
+    """The program's own lines: LF line ends, wine's diagnostics (when
+    WINEDEBUG lets them through) left out."""
+    lines = text.replace("\r\n", "\n").splitlines(keepends=True)
+    return "".join(line for line in lines if not re.match(r"[0-9a-f]{4}:(err|fixme|warn|trace):", line))
+
+
 def wine(*args: str) -> subprocess.CompletedProcess:
-    """zdfd.exe run to its end: status, stdout and stderr with LF line ends."""
+    """zdfd.exe run to its end."""
     result = subprocess.run(["wine", EXE, *args], capture_output=True, text=True, stdin=subprocess.DEVNULL,
                             timeout=COMMAND_SECONDS)
-    result.stdout = result.stdout.replace("\r\n", "\n")
-    result.stderr = result.stderr.replace("\r\n", "\n")
+    result.stdout = without_wine(result.stdout)
+    result.stderr = without_wine(result.stderr)
     return result
 
 
@@ -116,7 +123,7 @@ class Service:
         self.port = int(listening().group(1))
 
     def log(self) -> str:
-        return self.log_path.read_text(errors="replace").replace("\r\n", "\n")
+        return without_wine(self.log_path.read_text(errors="replace"))
 
     def connection(self) -> http.client.HTTPConnection:
         return http.client.HTTPConnection("127.0.0.1", self.port, timeout=REQUEST_SECONDS)
