@@ -16,9 +16,11 @@ from __future__ import annotations
 import hashlib
 import http.client
 import json
+import os
 import re
 import signal
 import stat
+import struct
 import subprocess
 import sys
 import tempfile
@@ -50,6 +52,21 @@ def winpath(path: Path) -> str:
     return "Z:" + str(path).replace("/", "\\")
 
 
+def loader() -> list[str]:
+    """Wine's loader of the program's own architecture, which runs it in the
+    process it starts: the wine command would hand a 64-bit program to
+    start.exe in a process of its own, whose PID the test would not have."""
+    with open(EXE, "rb") as exe:
+        header = exe.read(4096)
+    pe = struct.unpack_from("<I", header, 0x3C)[0]
+    machine = struct.unpack_from("<H", header, pe + 4)[0]
+    name = {0x14C: "wine", 0x8664: "wine64"}[machine]
+    for directory in ("/usr/lib/wine", *os.environ.get("PATH", "").split(":")):
+        if os.access(os.path.join(directory, name), os.X_OK):
+            return [os.path.join(directory, name)]
+    raise SystemExit(f"no {name} loader for {EXE}")
+
+
 def without_wine(text: str) -> str:
     """The program's own lines: LF line ends, wine's diagnostics (when
     WINEDEBUG lets them through) left out."""
@@ -59,7 +76,7 @@ def without_wine(text: str) -> str:
 
 def wine(*args: str) -> subprocess.CompletedProcess:
     """zdfd.exe run to its end."""
-    result = subprocess.run(["wine", EXE, *args], capture_output=True, text=True, stdin=subprocess.DEVNULL,
+    result = subprocess.run([*LOADER, EXE, *args], capture_output=True, text=True, stdin=subprocess.DEVNULL,
                             timeout=COMMAND_SECONDS)
     result.stdout = without_wine(result.stdout)
     result.stderr = without_wine(result.stderr)
@@ -112,7 +129,7 @@ class Service:
     def __init__(self, config: Path) -> None:
         Service.runs += 1
         self.log_path = work / f"zdfd-{Service.runs}.log"
-        self.process = subprocess.Popen(["wine", EXE, "--config", winpath(config)], stdin=subprocess.DEVNULL,
+        self.process = subprocess.Popen([*LOADER, EXE, "--config", winpath(config)], stdin=subprocess.DEVNULL,
                                         stdout=subprocess.DEVNULL, stderr=open(self.log_path, "w"))
         started.append(self.process)
         self.port = 0
@@ -155,6 +172,9 @@ class Service:
 def receipt(name: str) -> dict:
     return {"cashier": "KASA1", "header": [name],
             "items": [{"name": "CHLEB", "quantity": "2", "rate": "A", "price": "3.50"}], "payment": "10.00"}
+
+
+LOADER = loader()
 
 
 def main() -> None:
