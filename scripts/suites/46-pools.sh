@@ -2,9 +2,10 @@
 # zdfd's pools: several zdfd instances on dfsim printers sharing a pool's
 # queue in a PostgreSQL server of the suite's own (a cluster made by initdb
 # in a temporary folder, listening only on a Unix socket there, stopped by
-# pg_ctl at the end).  The queue's contract runs against zdfd as built, under
-# AddressSanitizer with UndefinedBehaviorSanitizer and under ThreadSanitizer;
-# the many-instance run with kill -9 and a database restart as built.
+# pg_ctl at the end).  The queue's contract and who may use a pool run
+# against zdfd as built, under AddressSanitizer with
+# UndefinedBehaviorSanitizer and under ThreadSanitizer; the many-instance
+# run with kill -9 and a database restart as built.
 # POOL_RECEIPTS sets that run's number of receipts.
 cd "$(dirname "$0")/../.."
 . scripts/lib/suite.sh
@@ -57,7 +58,7 @@ PY
 }
 tests=$root/tools/zdfd/pool_tests
 for form in posix posix-asan posix-tsan; do
-  run "$form" "queue-$form" "$tests/test_pool_queue.py" "$tests/test_pool_config.py"
+  run "$form" "queue-$form" "$tests/test_pool_queue.py" "$tests/test_pool_access.py" "$tests/test_pool_config.py"
 done
 run posix chaos "$tests/test_pool_chaos.py"
 echo "pools: $passed passed, $failed failed"

@@ -15,6 +15,7 @@
 #include "errors.h"
 #include "event_hub.h"
 #include "log.h"
+#include "service_limits.h"
 
 namespace zdfd {
 
@@ -229,6 +230,10 @@ class Session : public std::enable_shared_from_this<Session<Stream>> {
       }
     }
     for (const auto& [name, value] : reply_.headers) header.set(name, value);
+    // Every 503 means "the same request may succeed later" (a link down, a
+    // full queue, a stopping service, the pools' database away), whichever
+    // route or job gave it: the client is told when, here once for all.
+    if (reply_.answer.status == 503) header.set(http::field::retry_after, std::to_string(kRetryAfterSeconds));
   }
 
   void Write() {

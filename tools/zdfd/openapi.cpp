@@ -103,9 +103,16 @@ const char kDocument[] = R"json({
       },
       "Done": {"type": "object", "required": ["state"], "properties": {"state": {"const": "done"}}}
     },
+    "headers": {
+      "RetryAfter": {"description": "Seconds after which the same request may succeed; every 503 carries it.",
+                     "required": true, "schema": {"type": "integer", "minimum": 1}}
+    },
     "responses": {
       "Error": {"description": "The request was not carried out; error names why.",
                 "content": {"application/json": {"schema": {"$ref": "#/components/schemas/Error"}}}},
+      "Unavailable": {"description": "Not carried out for now (error names why); send the same request again after Retry-After.",
+                      "headers": {"Retry-After": {"$ref": "#/components/headers/RetryAfter"}},
+                      "content": {"application/json": {"schema": {"$ref": "#/components/schemas/Error"}}}},
       "Accepted": {"description": "Still queued or running when the wait ended.",
                    "content": {"application/json": {"schema": {"$ref": "#/components/schemas/Accepted"}}}},
       "Done": {"description": "Done on the printer.",
@@ -204,6 +211,21 @@ nlohmann::json Build() {
   AddPoolsToOpenApi(&document);
   for (auto& [path, item] : document["paths"].items()) {
     if (item.contains("post") && item["post"]["responses"].empty()) item["post"]["responses"] = WorkResponses();
+  }
+  // Every 503 the service gives carries Retry-After (the HTTP side adds it);
+  // the document says so for each, whoever wrote the operation.
+  for (auto& [path, item] : document["paths"].items()) {
+    for (auto& [method, operation] : item.items()) {
+      if (!operation.is_object() || !operation.contains("responses")) continue;
+      nlohmann::json& responses = operation["responses"];
+      if (!responses.contains("503")) continue;
+      nlohmann::json& unavailable = responses["503"];
+      if (unavailable.contains("$ref")) {
+        unavailable = {{"$ref", "#/components/responses/Unavailable"}};
+      } else {
+        unavailable["headers"]["Retry-After"] = {{"$ref", "#/components/headers/RetryAfter"}};
+      }
+    }
   }
   return document;
 }

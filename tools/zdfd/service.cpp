@@ -72,7 +72,6 @@ bool Service::Queue(PrinterWorker& worker, const std::shared_ptr<Job>& job, Repl
   } else {
     *refusal = Immediate(ServiceError(503, "stopping", "the service is stopping; nothing was sent"));
   }
-  refusal->headers.emplace_back("Retry-After", std::to_string(kRetryAfterSeconds));
   return false;
 }
 

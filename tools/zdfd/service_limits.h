@@ -25,9 +25,17 @@ constexpr std::size_t kMaxPrinterIdLength = 32;
 // The journal holds keys of at most 128 bytes; the service stores
 // "printer/key", so a client's key leaves room for the longest printer id.
 constexpr std::size_t kMaxKeyLength = 128 - kMaxPrinterIdLength - 1;
-constexpr unsigned kRetryAfterSeconds = 2;
+// After a job the worker waits this long for the next one before it reads
+// the printer's status, so that jobs that follow each other are not held up
+// by a status read each.
+constexpr unsigned kStatusAfterJobMs = 20;
 // A link that failed is opened again no more often than this while idle.
 constexpr unsigned kReopenSeconds = 2;
+// Retry-After of every 503: the seconds after which the same request may
+// succeed.  A failed link is opened again within kReopenSeconds, a pool's
+// members retry the database sooner (kPoolRetryMs), and a full queue has lost a job
+// or more by then; a client that waits longer only loses time.
+constexpr unsigned kRetryAfterSeconds = kReopenSeconds;
 constexpr unsigned kHttpThreads = 2;
 // The longest list a receipts query answers with.
 constexpr std::size_t kMaxListedReceipts = 1000;

@@ -51,11 +51,13 @@ def printers(tmp_path: Path) -> Iterator[Callable[..., Dict[str, Dfsim]]]:
 @pytest.fixture
 def instance(tmp_path: Path, pool_name: str) -> Iterator[Callable[..., Zdfd]]:
     """instance(sims, lease_seconds=...) : a zdfd whose printers are all in
-    the test's pool, on the suite's database."""
+    the test's pool, on the suite's database (or the journal location
+    given); tokens: it takes tokens, added before it starts."""
     started: List[Zdfd] = []
 
-    def make(sims: Dict[str, Dfsim], lease_seconds: int = 10, start: bool = True) -> Zdfd:
-        zdfd = Zdfd(tmp_path / f"zdfd{len(started)}", sims, journal=database(),
+    def make(sims: Dict[str, Dfsim], lease_seconds: int = 10, start: bool = True, journal: str = "",
+             tokens: bool = False) -> Zdfd:
+        zdfd = Zdfd(tmp_path / f"zdfd{len(started)}", sims, journal=journal or database(), tokens=tokens,
                     limits=f"lease_seconds = {lease_seconds}\n", printer_extra=f'pool = "{pool_name}"\n')
         started.append(zdfd)
         return zdfd.start() if start else zdfd

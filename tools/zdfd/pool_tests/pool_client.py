@@ -5,7 +5,7 @@ from __future__ import annotations
 
 import re
 import time
-from typing import Dict, Iterable, List
+from typing import Dict, Iterable, List, Optional
 
 from zdfd_process import Dfsim, Zdfd, receipt
 
@@ -22,23 +22,24 @@ def pool_receipt(key: str) -> Dict:
     return receipt(key_line(key))
 
 
-def post(zdfd: Zdfd, pool: str, key: str, body=None):
+def post(zdfd: Zdfd, pool: str, key: str, body=None, token: Optional[str] = None):
     return zdfd.call("POST", f"/v1/pools/{pool}/receipts", body if body is not None else pool_receipt(key),
-                     headers={"Idempotency-Key": key})
+                     headers={"Idempotency-Key": key}, token=token)
 
 
-def show(zdfd: Zdfd, pool: str, key: str):
-    return zdfd.call("GET", f"/v1/pools/{pool}/receipts/{key}")
+def show(zdfd: Zdfd, pool: str, key: str, token: Optional[str] = None):
+    return zdfd.call("GET", f"/v1/pools/{pool}/receipts/{key}", token=token)
 
 
-def wait_final(zdfd: Zdfd, pool: str, keys: Iterable[str], seconds: float = SETTLE_SECONDS) -> Dict[str, Dict]:
-    """Each key's row once it is in a final state."""
+def wait_final(zdfd: Zdfd, pool: str, keys: Iterable[str], seconds: float = SETTLE_SECONDS,
+               token: Optional[str] = None) -> Dict[str, Dict]:
+    """Each key's row once it is in a final state (read with token)."""
     pending = set(keys)
     rows: Dict[str, Dict] = {}
     deadline = time.monotonic() + seconds
     while pending and time.monotonic() < deadline:
         for key in sorted(pending):
-            answer = show(zdfd, pool, key)
+            answer = show(zdfd, pool, key, token)
             assert answer.status == 200, answer
             if answer.body["state"] in FINAL_STATES:
                 rows[key] = answer.body

@@ -42,7 +42,12 @@ class OpenApi:
             _, node = self.resolver.resolve(node["$ref"])
         return node
 
-    def check(self, method: str, path: str, status: int, content_type: str, body: Optional[Any]) -> None:
+    def check(self, method: str, path: str, status: int, content_type: str, body: Optional[Any],
+              headers: Optional[Dict[str, str]] = None) -> None:
+        """headers: the answer's, names in lower case."""
+        if status == 503 and headers is not None:
+            retry = headers.get("retry-after", "")
+            assert retry.isdigit() and int(retry) >= 1, f"{method} {path} answered 503 with Retry-After {retry!r}"
         if isinstance(body, dict) and body.get("error") in ANY_PATH_ERRORS:
             jsonschema.Draft202012Validator({"$ref": "#/components/schemas/Error"},
                                             resolver=self.resolver).validate(body)
@@ -51,6 +56,8 @@ class OpenApi:
         responses = operation["responses"]
         assert str(status) in responses, f"{method} {template} answered {status}, which it does not document"
         response = self._resolve(responses[str(status)])
+        if status == 503:
+            assert "Retry-After" in response.get("headers", {}), f"{method} {template}: 503 without Retry-After"
         content = response.get("content", {})
         if body is None or not content_type.startswith("application/json") or "application/json" not in content:
             return

@@ -37,6 +37,7 @@ def test_sigterm_finishes_the_receipts_in_hand_and_refuses_new_ones(printers, se
                  headers={"Idempotency-Key": "late", "Content-Type": "application/json"})
     late = held.getresponse()
     assert late.status == 503 and json.loads(late.read())["error"] == "stopping"
+    assert late.getheader("Retry-After") == "2"
     held.close()
     assert zdfd.terminate() == 0
     for printer, key in queued:

@@ -3,6 +3,7 @@ ReceiptResult and exceptions out."""
 
 from __future__ import annotations
 
+import ssl
 import sys
 from decimal import Decimal
 from pathlib import Path
@@ -12,6 +13,7 @@ import pytest
 sys.path.insert(0, str(Path(__file__).resolve().parents[3] / "bindings" / "python" / "src"))
 import zorbikdf  # noqa: E402
 
+from tls_pair import make_pair  # noqa: E402
 from zdfd_process import paper_count  # noqa: E402
 
 
@@ -63,3 +65,34 @@ def test_a_refusal_and_a_dead_service(printers, service):
     zdfd.stop()
     with pytest.raises(zorbikdf.LinkError):
         client.print_receipt("a", sale("R-1"), key="r-1")
+
+
+def test_over_https_the_client_trusts_only_what_it_is_given(tmp_path, printers, service, capsys):
+    sims = printers(["a"])
+    certificate, key = make_pair(tmp_path, "zdfd")
+    zdfd = service(sims, tls=(certificate, key))
+    url = f"https://127.0.0.1:{zdfd.port}"
+    by_file = zorbikdf.Client(url, cafile=certificate)
+    assert by_file.print_receipt("a", sale("S-1"), key="s-1").outcome == zorbikdf.Outcome.PRINTED
+    by_context = zorbikdf.Client(url, context=ssl.create_default_context(cafile=str(certificate)))
+    assert by_context.receipt("a", "s-1")["state"] == "printed"
+
+    stranger, _ = make_pair(tmp_path, "stranger")
+    for untrusting in (zorbikdf.Client(url, cafile=stranger), zorbikdf.Client(url)):
+        with pytest.raises(zorbikdf.CertificateError, match=f"the certificate of {url} did not verify"):
+            untrusting.print_receipt("a", sale("S-2"), key="s-2")
+    assert paper_count(sims["a"], "S-1") == 1 and paper_count(sims["a"], "S-2") == 0
+    with pytest.raises(zorbikdf.NoSuchKeyError):
+        by_file.receipt("a", "s-2")
+    assert capsys.readouterr() == ("", "")
+
+
+@pytest.mark.parametrize("url, options, says", [
+    ("ftp://127.0.0.1:1", {}, "url: ftp://127.0.0.1:1 is not http://HOST:PORT or https://HOST:PORT"),
+    ("http://127.0.0.1:1", {"cafile": "ca.pem"}, "url: http://127.0.0.1:1 is plain HTTP"),
+    ("https://127.0.0.1:1", {"cafile": "missing.pem"}, "cafile: missing.pem cannot be used"),
+    ("https://127.0.0.1:1", {"cafile": "ca.pem", "context": ssl.create_default_context()}, "give one of them"),
+])
+def test_a_client_that_cannot_be_made_says_which_argument(url, options, says):
+    with pytest.raises(zorbikdf.ArgumentError, match=says):
+        zorbikdf.Client(url, **options)

@@ -1,29 +1,17 @@
-"""HTTPS: the service with a certificate and key speaks TLS only, and a
-pair that cannot serve is caught by --check-config."""
+"""HTTPS: the service with a certificate and key speaks TLS only, TLS 1.2 or
+later, and a pair that cannot serve is caught by --check-config."""
 
 from __future__ import annotations
 
 import socket
 import ssl
 import subprocess
-from pathlib import Path
-from typing import Tuple
+import warnings
 
 import pytest
 
+from tls_pair import make_pair
 from zdfd_process import ZDFD, paper_count, receipt, request
-
-OPENSSL_SECONDS = 60
-
-
-def make_pair(directory: Path, name: str) -> Tuple[Path, Path]:
-    """A self-signed certificate for 127.0.0.1 and its key."""
-    certificate, key = directory / f"{name}.crt", directory / f"{name}.key"
-    subprocess.run(["openssl", "req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1",
-                    "-nodes", "-days", "2", "-subj", "/CN=127.0.0.1", "-addext", "subjectAltName=IP:127.0.0.1",
-                    "-keyout", str(key), "-out", str(certificate)],
-                   check=True, capture_output=True, timeout=OPENSSL_SECONDS)
-    return certificate, key
 
 
 def test_a_receipt_over_https_prints_once(tmp_path, printers, service):
@@ -58,6 +46,38 @@ def test_a_client_that_does_not_trust_the_certificate_gets_no_answer(tmp_path, p
     with pytest.raises(ssl.SSLCertVerificationError):
         request(zdfd.port, "GET", "/v1/health", tls_ca=stranger)
     # The failed handshake leaves the service serving.
+    assert zdfd.call("GET", "/v1/health").status == 200
+
+
+def handshake(port: int, ca, newest: ssl.TLSVersion) -> str:
+    """The version agreed by a client that offers TLS 1.0 up to newest.
+    Debian's OpenSSL offers nothing older than TLS 1.2 at its default
+    security level; level 0, for this client only, lets it offer them, so
+    that a refusal can only be the server's."""
+    context = ssl.SSLContext(ssl.PROTOCOL_TLS_CLIENT)
+    context.load_verify_locations(ca)
+    context.set_ciphers("DEFAULT:@SECLEVEL=0")
+    with warnings.catch_warnings():
+        warnings.simplefilter("ignore", DeprecationWarning)  # naming TLS 1.0 and 1.1 warns: they are why we test
+        context.minimum_version = ssl.TLSVersion.TLSv1
+        context.maximum_version = newest
+    with socket.create_connection(("127.0.0.1", port), timeout=30) as plain:
+        with context.wrap_socket(plain, server_hostname="127.0.0.1") as tls:
+            return tls.version()
+
+
+@pytest.mark.parametrize("newest", ["TLSv1", "TLSv1_1"])
+def test_a_client_offering_only_tls_1_0_or_1_1_is_refused_by_the_service(tmp_path, printers, service, newest):
+    certificate, key = make_pair(tmp_path, "zdfd")
+    zdfd = service(printers(["a"]), tls=(certificate, key))
+    # The same client settings, allowed TLS 1.2, are served: what fails
+    # below is the version alone.
+    assert handshake(zdfd.port, certificate, ssl.TLSVersion.TLSv1_2) == "TLSv1.2"
+    with pytest.raises(ssl.SSLError) as refused:
+        handshake(zdfd.port, certificate, getattr(ssl.TLSVersion, newest))
+    # The server's protocol_version alert (70), received by the client: the
+    # client did offer the old version.
+    assert refused.value.reason == "TLSV1_ALERT_PROTOCOL_VERSION", refused.value
     assert zdfd.call("GET", "/v1/health").status == 200
 
 

@@ -126,7 +126,8 @@ class Zdfd:
         if self.openapi is None:
             self.openapi = OpenApi(request(self.port, "GET", "/v1/openapi.json", tls_ca=self.tls_ca).body)
         if method != "OPTIONS":
-            self.openapi.check(method, path, answer.status, answer.headers.get("content-type", ""), answer.body)
+            self.openapi.check(method, path, answer.status, answer.headers.get("content-type", ""), answer.body,
+                              answer.headers)
         return answer
 
     @property

@@ -45,7 +45,7 @@ from .errors import (
     UnknownOutcomeError,
     UnsupportedError,
 )
-from .client import Client, PendingError, ServiceError
+from .client import CertificateError, Client, PendingError, ServiceError
 from .journal import Journal
 from .journal_entry import JournalEntry, JournalState, JournalStep
 from .printer import Codepage, Printer, Trace, TraceDirection
@@ -59,6 +59,7 @@ __all__ = [
     "ArgumentError",
     "ArgumentTypeError",
     "CardSlip",
+    "CertificateError",
     "Clock",
     "Client",
     "Closing",

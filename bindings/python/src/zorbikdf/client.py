@@ -4,6 +4,10 @@ exceptions as a :class:`Printer`, over HTTP, with no library on the machine::
     client = zorbikdf.Client("http://127.0.0.1:8490", token)
     result = client.print_receipt("a", receipt, key="order-17")
 
+Over HTTPS the service's certificate is verified as the standard library
+does: against the system's authorities, a ``cafile`` of its own, or an
+:class:`ssl.SSLContext` made by the caller.
+
 A receipt always goes under a key: asking again with the same key is safe (it
 prints at most once), which is what to do after any failure that leaves the
 outcome open.
@@ -14,9 +18,11 @@ from __future__ import annotations
 import datetime
 import http.client
 import json
+import os
+import ssl
 import time
 import urllib.parse
-from typing import Any, Dict, List, Optional
+from typing import Any, Dict, List, Optional, Union
 
 from ._convert import grosze
 from .errors import (
@@ -49,6 +55,13 @@ class ServiceError(Error):
         super().__init__(message, Result.ARGUMENT)
         self.status = status
         self.error = error
+
+
+class CertificateError(LinkError):
+    """The service's certificate did not verify (not signed by a trusted
+    authority, made for another name, or out of date): no request was sent,
+    and sending it again changes nothing until the trust or the certificate
+    is mended."""
 
 
 class PendingError(ServiceError):
@@ -147,17 +160,41 @@ def _result(body: Dict[str, Any], outcome: Outcome) -> ReceiptResult:
 
 
 class Client:
-    """The service at ``url`` (``http://host:port``) with a bearer ``token``
-    (``None`` for a service without tokens)."""
+    """The service at ``url`` (``http://host:port`` or ``https://host:port``)
+    with a bearer ``token`` (``None`` for a service without tokens).
 
-    def __init__(self, url: str, token: Optional[str] = None, timeout: float = DEFAULT_TIMEOUT_SECONDS) -> None:
+    Over HTTPS, ``cafile`` (a PEM file of the authorities to trust, such as
+    the service's own self-signed certificate) or ``context`` (an
+    :class:`ssl.SSLContext`) says whom to trust; without either, the
+    system's authorities, as :func:`ssl.create_default_context` does."""
+
+    def __init__(self, url: str, token: Optional[str] = None, timeout: float = DEFAULT_TIMEOUT_SECONDS, *,
+                 cafile: Optional[Union[str, "os.PathLike[str]"]] = None,
+                 context: Optional[ssl.SSLContext] = None) -> None:
         parts = urllib.parse.urlsplit(url)
-        if parts.scheme != "http" or not parts.hostname:
-            raise ArgumentError(f"url: {url} is not http://HOST:PORT")
+        if parts.scheme not in ("http", "https") or not parts.hostname:
+            raise ArgumentError(f"url: {url} is not http://HOST:PORT or https://HOST:PORT")
+        if parts.scheme == "http" and (cafile is not None or context is not None):
+            raise ArgumentError(f"url: {url} is plain HTTP; cafile and context are for an https:// url")
+        if cafile is not None and context is not None:
+            raise ArgumentError("cafile and context: give one of them; a context carries its own trust")
+        self._url = f"{parts.scheme}://{parts.netloc}"
         self._host = parts.hostname
-        self._port = parts.port or 80
+        self._port = parts.port or (443 if parts.scheme == "https" else 80)
         self._token = token
         self._timeout = timeout
+        self._context: Optional[ssl.SSLContext] = None
+        if parts.scheme == "https":
+            try:
+                self._context = context or ssl.create_default_context(
+                    cafile=os.fspath(cafile) if cafile is not None else None)
+            except (OSError, ssl.SSLError) as failure:
+                raise ArgumentError(f"cafile: {cafile} cannot be used: {failure}") from failure
+
+    def _connection(self) -> http.client.HTTPConnection:
+        if self._context is None:
+            return http.client.HTTPConnection(self._host, self._port, timeout=self._timeout)
+        return http.client.HTTPSConnection(self._host, self._port, timeout=self._timeout, context=self._context)
 
     def _call(self, method: str, path: str, body: Any = None,
               headers: Optional[Dict[str, str]] = None) -> "tuple[int, Dict[str, Any]]":
@@ -168,13 +205,18 @@ class Client:
         if body is not None:
             data = json.dumps(body).encode()
             sent["Content-Type"] = "application/json"
-        connection = http.client.HTTPConnection(self._host, self._port, timeout=self._timeout)
+        connection = self._connection()
         try:
             connection.request(method, path, body=data, headers=sent)
             response = connection.getresponse()
             raw = response.read()
+        except ssl.SSLCertVerificationError as failure:
+            # The handshake ends before the request goes out: nothing was
+            # asked of the service.
+            raise CertificateError(f"the certificate of {self._url} did not verify: {failure.verify_message}",
+                                   Result.NOT_CONNECTED) from failure
         except (OSError, http.client.HTTPException) as failure:
-            raise LinkError(f"the service at {self._host}:{self._port} did not answer: {failure}",
+            raise LinkError(f"the service at {self._url} did not answer: {failure}",
                             Result.NOT_CONNECTED) from failure
         finally:
             connection.close()
