@@ -1,7 +1,5 @@
 #include "progress.h"
 
-#include <unistd.h>
-
 namespace dfcli {
 
 void Progress::Step(std::size_t done, const std::string& label) {
@@ -22,7 +20,5 @@ void Progress::Finish() {
   std::fflush(out_);
   drawn_ = false;
 }
-
-bool StandardErrorIsTerminal() { return isatty(STDERR_FILENO) == 1; }
 
 }  // namespace dfcli

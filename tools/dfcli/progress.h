@@ -25,9 +25,6 @@ class Progress {
   bool drawn_ = false;
 };
 
-// True when standard error is a terminal.
-bool StandardErrorIsTerminal();
-
 }  // namespace dfcli
 
 #endif

@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "progress.h"
+#include "terminal.h"
 #include "trace_printer.h"
 
 namespace dfcli {

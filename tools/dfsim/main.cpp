@@ -1,7 +1,4 @@
 // dfsim: a virtual fiscal printer for demos, end-to-end tests and integrators.
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cstdio>
 #include <string>
 
@@ -16,7 +13,7 @@ namespace {
 
 bool WriteFileAtomically(const std::string& path, const std::string& text) {
   std::string temporary = path + ".part";
-  std::FILE* f = std::fopen(temporary.c_str(), "w");
+  std::FILE* f = std::fopen(temporary.c_str(), "wb");
   if (f == nullptr) return false;
   bool ok = std::fputs(text.c_str(), f) >= 0;
   ok = std::fclose(f) == 0 && ok;
@@ -26,6 +23,7 @@ bool WriteFileAtomically(const std::string& path, const std::string& text) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  dfsim::WriteStandardOutputAsIs();
   dfsim::Options options;
   std::string error;
   if (!dfsim::ParseOptions(argc, argv, &options, &error)) {
@@ -43,7 +41,7 @@ int main(int argc, char** argv) {
 
   std::FILE* paperFile = stdout;
   if (!options.paperFile.empty()) {
-    paperFile = std::fopen(options.paperFile.c_str(), "a");
+    paperFile = std::fopen(options.paperFile.c_str(), "ab");
     if (paperFile == nullptr) {
       std::perror(("dfsim: " + options.paperFile).c_str());
       return 1;
@@ -53,7 +51,7 @@ int main(int argc, char** argv) {
   dfsim::Printer printer(options.setup, &paper);
   dfsim::Simulator simulator(&printer, options.faults, options.baud);
   if (!options.receivedFile.empty()) {
-    int record = open(options.receivedFile.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    int record = dfsim::OpenRecordFile(options.receivedFile);
     if (record < 0) {
       std::perror(("dfsim: " + options.receivedFile).c_str());
       return 1;
@@ -62,28 +60,27 @@ int main(int argc, char** argv) {
   }
 
   std::string announce, ini;
-  dfsim::PtyPair pty;
-  if (options.pty) {
-    if (!dfsim::OpenPty(&pty, &error)) {
+  dfsim::SerialLine line;
+  if (options.pty || !options.comPort.empty()) {
+    if (!dfsim::OpenSerialLine(options.comPort, &line, &error)) {
       std::fprintf(stderr, "dfsim: %s\n", error.c_str());
       return 1;
     }
-    if (!options.ptyLink.empty()) {
-      unlink(options.ptyLink.c_str());
-      if (symlink(pty.slavePath.c_str(), options.ptyLink.c_str()) != 0) {
-        std::perror(("dfsim: " + options.ptyLink).c_str());
-        return 1;
-      }
+    if (!options.ptyLink.empty() && !dfsim::LinkSerialLine(line, options.ptyLink, &error)) {
+      std::fprintf(stderr, "dfsim: %s\n", error.c_str());
+      return 1;
     }
-    simulator.UsePty(pty);
-    announce += "pty " + pty.slavePath + "\n";
-    ini = "[COM" + std::to_string(options.iniPort) +
-          "]\nDevice=" + (options.ptyLink.empty() ? pty.slavePath : options.ptyLink) + "\n";
+    simulator.UseSerialLine(line);
+    announce += (options.pty ? "pty " : "com ") + line.name + "\n";
+    // A till reaches a COM port through its own end of the cable, whose name dfsim cannot know.
+    if (options.pty)
+      ini = "[COM" + std::to_string(options.iniPort) +
+            "]\nDevice=" + (options.ptyLink.empty() ? line.name : options.ptyLink) + "\n";
   }
   if (options.tcpPort >= 0) {
     int bound = 0;
-    int listener = dfsim::ListenLoopback(options.tcpPort, &bound, &error);
-    if (listener < 0) {
+    dfsim::Stream listener = dfsim::ListenLoopback(options.tcpPort, &bound, &error);
+    if (listener == dfsim::kNoStream) {
       std::fprintf(stderr, "dfsim: %s\n", error.c_str());
       return 1;
     }
@@ -106,7 +103,7 @@ int main(int argc, char** argv) {
 
   int status = simulator.Run();
   paper.Flush();
-  if (!options.ptyLink.empty()) unlink(options.ptyLink.c_str());
+  if (!options.ptyLink.empty()) dfsim::UnlinkSerialLine(options.ptyLink);
   if (paperFile != stdout) std::fclose(paperFile);
   return status;
 }

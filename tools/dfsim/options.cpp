@@ -55,6 +55,9 @@ bool ParseOptions(int argc, char** argv, Options* out, std::string* error) {
       if (!value(&v)) return false;
       out->pty = true;
       out->ptyLink = v;
+    } else if (option == "--com") {
+      if (!value(&v)) return false;
+      out->comPort = v;
     } else if (option == "--tcp") {
       if (!value(&v) || !Number(v, 0, 65535, &n)) {
         *error = "--tcp takes a port number, 0 to 65535";
@@ -150,8 +153,12 @@ bool ParseOptions(int argc, char** argv, Options* out, std::string* error) {
       return false;
     }
   }
-  if (!out->help && !out->version && !out->pty && out->tcpPort < 0) {
-    *error = "give --pty, --tcp PORT or both (see --help)";
+  if (!out->help && !out->version && !out->pty && out->comPort.empty() && out->tcpPort < 0) {
+    *error = "give --pty, --tcp PORT or both (on Windows --com NAME in place of --pty; see --help)";
+    return false;
+  }
+  if (out->iniPort != 0 && !out->pty && out->tcpPort < 0) {
+    *error = "--ini needs --pty or --tcp: the till's end of a COM port's cable has a name dfsim cannot know";
     return false;
   }
   if (!out->iniOut.empty() && out->iniPort == 0) {
@@ -165,8 +172,9 @@ const char kHelpText[] = R"(NAME
     dfsim - a virtual fiscal printer for the ZORBIKDF library
 
 SYNOPSIS
-    dfsim [--pty] [--pty-link PATH] [--tcp PORT] [--ini N [--ini-out FILE]]
-          [--paper FILE] [--received FILE] [--mazovia] [--baud N] [--clock TIME]
+    dfsim [--pty] [--pty-link PATH] [--com NAME] [--tcp PORT]
+          [--ini N [--ini-out FILE]] [--paper FILE] [--received FILE]
+          [--mazovia] [--baud N] [--clock TIME]
           [--identity MODEL/VERSION] [--unique TEXT] [--header TEXT]
           [--silent-after N] [--close-after N] [--hangup-after N]
           [--bad-checksum] [--garble] [--refuse-next E[,N]]
@@ -183,9 +191,10 @@ DESCRIPTION
     fiscal memory, cannot be fiscalised, and marks everything it prints
     NIEFISKALNY.
 
-    It runs until SIGINT or SIGTERM.  On start it writes to standard output
-    one line "pty PATH" and/or "tcp 127.0.0.1 PORT", the INI section asked
-    for with --ini, and then the line "ready".
+    It runs until SIGINT or SIGTERM (on Windows: Ctrl+C, Ctrl+Break or its
+    console closing).  On start it writes to standard output one line
+    "pty PATH" (or "com NAME") and/or "tcp 127.0.0.1 PORT", the INI section
+    asked for with --ini, and then the line "ready".
 
     --help prints this text, --version the version of dfsim (that of the
     ZORBIKDF library it comes with); both exit at once.
@@ -196,13 +205,18 @@ TRANSPORTS
         "pty" line as its serial port.
     --pty-link PATH
         As --pty, and make PATH a symbolic link to the slave (removed at exit).
+    --com NAME
+        On Windows, in place of --pty: serve the COM port NAME (COM7, or
+        \\.\COM12) at 9600 baud, 8N1, no handshake; the till opens the port
+        at the other end of the cable (or of a pair of virtual COM ports).
     --tcp PORT
         Listen on 127.0.0.1:PORT (0: any free port) as a remote serial-port
         server; one client at a time, a new connection replaces the old one.
         dfsim never listens on another address.
     --ini N
         Also print a ZORBIKDF.INI section [COMN] for the link: Device= for
-        the pty, else Remote=1, RemComHost and RemComTCPPort.
+        the pty, else Remote=1, RemComHost and RemComTCPPort (with --com
+        only for --tcp).
     --ini-out FILE
         Write that section into FILE as well, once dfsim is ready.
 

@@ -15,6 +15,7 @@ struct Options {
   bool version = false;
   bool pty = false;
   std::string ptyLink;
+  std::string comPort;  // a COM port served on Windows, by name
   int tcpPort = -1;
   int iniPort = 0;
   std::string iniOut;

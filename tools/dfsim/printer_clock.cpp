@@ -4,16 +4,16 @@ namespace dfsim {
 namespace {
 
 // The calendar time is kept naive, without a zone, so that no daylight-saving
-// change moves the printer's clock.
+// change moves the printer's clock. Days are counted by the proleptic
+// Gregorian calendar itself: not every C library has timegm.
 long long ToSeconds(const DateTime& t) {
-  std::tm tm{};
-  tm.tm_year = t.year - 1900;
-  tm.tm_mon = t.month - 1;
-  tm.tm_mday = t.day;
-  tm.tm_hour = t.hour;
-  tm.tm_min = t.minute;
-  tm.tm_sec = t.second;
-  return static_cast<long long>(timegm(&tm));
+  long long year = t.month <= 2 ? t.year - 1 : t.year;
+  long long era = (year >= 0 ? year : year - 399) / 400;
+  long long yearOfEra = year - era * 400;
+  long long dayOfYear = (153 * (t.month + (t.month > 2 ? -3 : 9)) + 2) / 5 + t.day - 1;
+  long long dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
+  long long days = era * 146097 + dayOfEra - 719468;
+  return days * 86400 + t.hour * 3600 + t.minute * 60 + t.second;
 }
 
 DateTime FromSeconds(long long seconds) {

@@ -3,6 +3,7 @@
 
 #include "errors.h"
 #include "printer.h"
+#include "wide_math.h"
 
 namespace dfsim {
 namespace {
@@ -86,8 +87,10 @@ int Printer::ItemLine(const Command& c, Replies*) {
   if (withDiscount && (!ParseAmount(discount, &item.discount) || item.discount < 0 || item.discount > item.gross))
     return err::kGross;
   // quantity x price, rounded to the grosz, must be the gross value
-  __int128 product = static_cast<__int128>(item.price) * quantity;
-  if ((product + 500) / 1000 != item.gross) return err::kGross;
+  long long whole = 0, thousandths = 0;
+  if (!MultiplyDivide(item.price, quantity, 1000, &whole, &thousandths) ||
+      whole != (thousandths >= 500 ? item.gross - 1 : item.gross))
+    return err::kGross;
   if (items_.size() >= kMaxItems) return err::kRecordCount;
   items_.push_back(item);
   paper_->Line(paper_->Text(item.name));
@@ -200,9 +203,7 @@ int Printer::FinishReceipt(const std::string& code, const std::vector<std::strin
     std::array<long long, kRates> share{}, remainder{};
     long long shared = 0;
     for (int r = 0; r < kRates; ++r) {
-      __int128 exact = static_cast<__int128>(discount) * perRate[r];
-      share[r] = static_cast<long long>(exact / sum);
-      remainder[r] = static_cast<long long>(exact % sum);
+      MultiplyDivide(discount, perRate[r], sum, &share[r], &remainder[r]);  // fits: perRate[r] <= sum
       shared += share[r];
     }
     for (long long left = discount - shared; left > 0; --left) {

@@ -1,11 +1,5 @@
 #include "simulator.h"
 
-#include <errno.h>
-#include <poll.h>
-#include <signal.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <vector>
 
@@ -14,53 +8,36 @@
 namespace dfsim {
 namespace {
 
-volatile sig_atomic_t stopRequested = 0;
-
 // A paced line takes bytes no faster than it carries them, and a till that
 // does not read its replies stops being read from: neither queue grows
 // without bound.
 constexpr std::size_t kQueueLimit = 1 << 16;
-void OnStopSignal(int) { stopRequested = 1; }
 
 }  // namespace
 
 Simulator::Simulator(Printer* printer, const Faults& faults, long baud)
-    : printer_(printer), faults_(faults), baud_(baud), pty_(baud), client_(baud) {
+    : printer_(printer), faults_(faults), baud_(baud), serial_(baud), client_(baud) {
   client_.tcp = true;
-  struct sigaction action {};
-  action.sa_handler = OnStopSignal;
-  sigaction(SIGINT, &action, nullptr);
-  sigaction(SIGTERM, &action, nullptr);
-  signal(SIGPIPE, SIG_IGN);
-  sigset_t blocked;
-  sigemptyset(&blocked);
-  sigaddset(&blocked, SIGINT);
-  sigaddset(&blocked, SIGTERM);
-  sigprocmask(SIG_BLOCK, &blocked, &waiting_);
-  sigdelset(&waiting_, SIGINT);
-  sigdelset(&waiting_, SIGTERM);
+  CatchStopRequests();
   if (faults_.refuseNext >= 0) printer_->RefuseNext(faults_.refuseNext, faults_.refuseAfter);
 }
 
-short Simulator::Interest(const Channel& channel, bool writeBlocked) {
-  short events = writeBlocked ? POLLOUT : 0;
-  if (channel.inbox.size() < kQueueLimit && channel.outbox.size() < kQueueLimit) events |= POLLIN;
-  return events;
+bool Simulator::WantsInput(const Channel& channel) {
+  return channel.inbox.size() < kQueueLimit && channel.outbox.size() < kQueueLimit;
 }
 
 void Simulator::Receive(Channel* channel, SteadyTime now) {
   std::uint8_t buffer[4096];
   while (channel->inbox.size() < kQueueLimit) {
-    ssize_t n = read(channel->fd, buffer, sizeof buffer);
+    long n = ReadSome(channel->stream, channel->tcp, buffer, sizeof buffer);
     if (n > 0) {
       Record(buffer, static_cast<std::size_t>(n));
-      for (ssize_t i = 0; i < n; ++i) channel->inbox.emplace_back(channel->inPace.Through(now), buffer[i]);
+      for (long i = 0; i < n; ++i) channel->inbox.emplace_back(channel->inPace.Through(now), buffer[i]);
       continue;
     }
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return;
-    // End of stream or a failure: a TCP client has gone; the pty is held by
-    // dfsim itself and only fails when something is badly wrong.
+    if (n == 0) return;
+    // End of stream or a failure: a TCP client has gone; the serial line is
+    // held by dfsim itself and only fails when something is badly wrong.
     Drop(channel);
     return;
   }
@@ -68,8 +45,7 @@ void Simulator::Receive(Channel* channel, SteadyTime now) {
 
 void Simulator::Record(const std::uint8_t* bytes, std::size_t count) {
   while (record_ >= 0 && count > 0) {
-    ssize_t n = write(record_, bytes, count);
-    if (n < 0 && errno == EINTR) continue;
+    long n = AppendRecord(record_, bytes, count);
     if (n <= 0) return;  // a full disk loses the record, never the printer
     bytes += n;
     count -= static_cast<std::size_t>(n);
@@ -77,7 +53,7 @@ void Simulator::Record(const std::uint8_t* bytes, std::size_t count) {
 }
 
 void Simulator::Consume(Channel* channel, SteadyTime now) {
-  while (channel->fd >= 0 && !channel->inbox.empty() && channel->inbox.front().first <= now) {
+  while (channel->stream >= 0 && !channel->inbox.empty() && channel->inbox.front().first <= now) {
     std::uint8_t byte = channel->inbox.front().second;
     channel->inbox.pop_front();
     Handle(channel, byte, now);
@@ -99,7 +75,7 @@ void Simulator::Handle(Channel* channel, std::uint8_t byte, SteadyTime now) {
     Drop(channel);
   } else if (!channel->tcp && faults_.hangupAfter >= 0 && channel->received >= faults_.hangupAfter) {
     Drop(channel);
-    CloseFd(&ptySlave_);
+    CloseStream(&serialHeld_);
   }
 }
 
@@ -125,14 +101,13 @@ void Simulator::Emit(Channel* channel, const Replies& replies, SteadyTime now) {
 }
 
 void Simulator::Send(Channel* channel, SteadyTime now) {
-  while (channel->fd >= 0 && !channel->outbox.empty() && channel->outbox.front().first <= now) {
+  while (channel->stream >= 0 && !channel->outbox.empty() && channel->outbox.front().first <= now) {
     std::uint8_t buffer[4096];
     std::size_t n = 0;
     for (auto it = channel->outbox.begin(); it != channel->outbox.end() && it->first <= now && n < sizeof buffer; ++it)
       buffer[n++] = it->second;
-    ssize_t written = channel->tcp ? send(channel->fd, buffer, n, MSG_NOSIGNAL) : write(channel->fd, buffer, n);
-    if (written < 0 && errno == EINTR) continue;
-    if (written < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return;
+    long written = WriteSome(channel->stream, channel->tcp, buffer, n);
+    if (written == 0) return;
     if (written < 0) {
       Drop(channel);
       return;
@@ -142,7 +117,7 @@ void Simulator::Send(Channel* channel, SteadyTime now) {
 }
 
 void Simulator::Drop(Channel* channel) {
-  CloseFd(&channel->fd);
+  CloseStream(&channel->stream);
   channel->inbox.clear();
   channel->outbox.clear();
   channel->reader = FrameReader();
@@ -152,9 +127,9 @@ void Simulator::Drop(Channel* channel) {
 }
 
 int Simulator::Run() {
-  while (!stopRequested) {
+  while (!StopRequested()) {
     SteadyTime now = std::chrono::steady_clock::now();
-    for (Channel* channel : {&pty_, &client_}) {
+    for (Channel* channel : {&serial_, &client_}) {
       Consume(channel, now);
       Send(channel, now);
     }
@@ -162,9 +137,9 @@ int Simulator::Run() {
     SteadyTime wake = SteadyTime::max();
     bool writeBlocked[2] = {false, false};
     int index = 0;
-    for (Channel* channel : {&pty_, &client_}) {
-      if (channel->fd >= 0 && !channel->inbox.empty()) wake = std::min(wake, channel->inbox.front().first);
-      if (channel->fd >= 0 && !channel->outbox.empty()) {
+    for (Channel* channel : {&serial_, &client_}) {
+      if (channel->stream >= 0 && !channel->inbox.empty()) wake = std::min(wake, channel->inbox.front().first);
+      if (channel->stream >= 0 && !channel->outbox.empty()) {
         if (channel->outbox.front().first <= now)
           writeBlocked[index] = true;
         else
@@ -172,37 +147,29 @@ int Simulator::Run() {
       }
       ++index;
     }
-    std::vector<pollfd> fds;
-    if (listener_ >= 0) fds.push_back(pollfd{listener_, POLLIN, 0});
-    if (pty_.fd >= 0) fds.push_back(pollfd{pty_.fd, Interest(pty_, writeBlocked[0]), 0});
-    if (client_.fd >= 0) fds.push_back(pollfd{client_.fd, Interest(client_, writeBlocked[1]), 0});
-    timespec timeout{};
-    timespec* timeoutPointer = nullptr;
-    if (wake != SteadyTime::max()) {
-      auto left = std::chrono::duration_cast<std::chrono::nanoseconds>(wake - now).count();
-      if (left < 0) left = 0;
-      timeout.tv_sec = left / 1'000'000'000;
-      timeout.tv_nsec = left % 1'000'000'000;
-      timeoutPointer = &timeout;
-    }
-    int ready = ppoll(fds.data(), fds.size(), timeoutPointer, &waiting_);
-    if (ready < 0) continue;  // a signal: the loop condition decides
+    WaitSet set;
+    set.listener = listener_;
+    set.serial = serial_.stream;
+    set.serialRead = WantsInput(serial_);
+    set.serialWrite = writeBlocked[0];
+    set.client = client_.stream;
+    set.clientRead = WantsInput(client_);
+    set.clientWrite = writeBlocked[1];
+    std::chrono::nanoseconds timeout(-1);
+    if (wake != SteadyTime::max())
+      timeout = std::max(std::chrono::nanoseconds(0), std::chrono::duration_cast<std::chrono::nanoseconds>(wake - now));
+    Readiness ready = WaitReady(set, timeout);
     now = std::chrono::steady_clock::now();
-    for (const pollfd& p : fds) {
-      if (p.revents == 0) continue;
-      if (p.fd == listener_) {
-        int fd = AcceptClient(listener_);
-        if (fd >= 0) {
-          // The newest connection wins: a till that reconnects has given up the old one.
-          Drop(&client_);
-          client_.fd = fd;
-        }
-      } else if (p.fd == pty_.fd) {
-        Receive(&pty_, now);
-      } else if (p.fd == client_.fd) {
-        Receive(&client_, now);
+    if (ready.listener) {
+      Stream stream = AcceptClient(listener_);
+      if (stream >= 0) {
+        // The newest connection wins: a till that reconnects has given up the old one.
+        Drop(&client_);
+        client_.stream = stream;
       }
     }
+    if (ready.serial) Receive(&serial_, now);
+    if (ready.client) Receive(&client_, now);
   }
   return 0;
 }

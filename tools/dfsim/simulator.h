@@ -1,9 +1,7 @@
-// The event loop: bytes in from the pty and the TCP client, paced at the line
+// The event loop: bytes in from the serial line and the TCP client, paced at the line
 // rate, through the frame reader to the printer, and its replies back out.
 #ifndef DFSIM_SIMULATOR_H
 #define DFSIM_SIMULATOR_H
-
-#include <signal.h>
 
 #include <cstdint>
 #include <deque>
@@ -19,20 +17,20 @@ namespace dfsim {
 
 class Simulator {
  public:
-  // Takes over SIGINT and SIGTERM at once, so that a stop asked for while
+  // Takes over the stop requests at once, so that a stop asked for while
   // dfsim starts up is not lost.
   Simulator(Printer* printer, const Faults& faults, long baud);
-  void UsePty(const PtyPair& pty) { pty_.fd = pty.master, ptySlave_ = pty.slave; }
-  void UseListener(int fd) { listener_ = fd; }
-  // Every byte read from a till is also written to fd, as it is read.
-  void RecordInto(int fd) { record_ = fd; }
-  // Runs until SIGINT or SIGTERM; returns the exit status.
+  void UseSerialLine(const SerialLine& line) { serial_.stream = line.stream, serialHeld_ = line.held; }
+  void UseListener(Stream listener) { listener_ = listener; }
+  // Every byte read from a till is also appended to file, as it is read.
+  void RecordInto(int file) { record_ = file; }
+  // Runs until a stop is asked for; returns the exit status.
   int Run();
 
  private:
   struct Channel {
     explicit Channel(long baud) : inPace(baud), outPace(baud) {}
-    int fd = -1;
+    Stream stream = kNoStream;
     bool tcp = false;
     FrameReader reader;
     std::deque<std::pair<SteadyTime, std::uint8_t>> inbox;   // bytes with the time they are in
@@ -41,7 +39,7 @@ class Simulator {
     long long received = 0;
   };
 
-  static short Interest(const Channel& channel, bool writeBlocked);
+  static bool WantsInput(const Channel& channel);
   void Receive(Channel* channel, SteadyTime now);
   void Record(const std::uint8_t* bytes, std::size_t count);
   void Consume(Channel* channel, SteadyTime now);
@@ -53,14 +51,13 @@ class Simulator {
   Printer* printer_;
   Faults faults_;
   long baud_;
-  Channel pty_;
+  Channel serial_;
   Channel client_;
-  int ptySlave_ = -1;
-  int listener_ = -1;
+  Stream serialHeld_ = kNoStream;
+  Stream listener_ = kNoStream;
   int record_ = -1;
   long long receivedTotal_ = 0;
   bool closeDone_ = false;
-  sigset_t waiting_;  // the signal mask while waiting: SIGINT and SIGTERM let through
 };
 
 }  // namespace dfsim
