@@ -10,8 +10,10 @@
 # The import library maps what programs refer to onto what the DLL exports.
 # The same library serves both toolchains: libZORBIKDF.dll.a for mingw's -l,
 # and ZORBIKDF.lib, under the name MSVC's linker expects, in the build
-# directory.
+# directory.  A build with MSVC itself takes the import library its linker
+# writes from the .def.
 include(${CMAKE_CURRENT_LIST_DIR}/windows_arch.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/windows_compiler.cmake)
 
 # The .def the DLL is linked with: the committed one on i686; on x86_64 the
 # same table with the internal symbols undecorated.
@@ -33,6 +35,9 @@ function(zdf_legacy_export_def def_file out)
 endfunction()
 
 function(zdf_stdcall_import_library target def_file)
+  if(NOT ZDF_WIN_BINUTILS)
+    return()
+  endif()
   file(STRINGS ${def_file} lines REGEX "^  [^ ]+=[^ ]+ @[0-9]+")
   set(text "LIBRARY ZORBIKDF.dll\nEXPORTS\n")
   foreach(line ${lines})

@@ -1,7 +1,10 @@
 # The rest of the Windows SDK layout (included by install.cmake): the import
 # libraries for MSVC, the .def files the DLLs export from, the README of the
 # zip and the licence.
-install(FILES ${PROJECT_BINARY_DIR}/ZORBIKDF.lib DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT development)
+# MSVC's own import libraries are the targets' (install.cmake installs them).
+if(ZDF_WIN_BINUTILS)
+  install(FILES ${PROJECT_BINARY_DIR}/ZORBIKDF.lib DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT development)
+endif()
 # ZORBIKDF.dll's under its own name, as this architecture links it.
 install(FILES ${ZDF_LEGACY_DEF} DESTINATION ${CMAKE_INSTALL_LIBDIR} RENAME zorbikdf.def COMPONENT development)
 file(GLOB ZDF_DEF_FILES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/include/*.def)
@@ -10,7 +13,7 @@ install(FILES ${ZDF_DEF_FILES} DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT dev
 
 # zdf.dll exports plain C names: its MSVC import library comes straight from
 # its .def (zdf_journal.lib likewise, made where the journal is).
-if(TARGET zdf)
+if(TARGET zdf AND ZDF_WIN_BINUTILS)
   add_custom_command(TARGET zdf POST_BUILD
     COMMAND ${ZDF_DLLTOOL} -d ${PROJECT_SOURCE_DIR}/include/zdf.def -D $<TARGET_FILE_NAME:zdf>
             -l ${PROJECT_BINARY_DIR}/zdf.lib
@@ -18,7 +21,7 @@ if(TARGET zdf)
     VERBATIM)
   install(FILES ${PROJECT_BINARY_DIR}/zdf.lib DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT development)
 endif()
-if(TARGET zorbikdf_journal)
+if(TARGET zorbikdf_journal AND ZDF_WIN_BINUTILS)
   install(FILES ${PROJECT_BINARY_DIR}/zdf_journal.lib DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT development)
 endif()
 

@@ -3,17 +3,22 @@
 # a version resource (file and product version from project(VERSION), the
 # company, the description), and, once linked, its debug information moved
 # into TARGET-FILE.debug beside it (and into the SDK's debug/), the binary
-# stripped and pointing to that file (.gnu_debuglink) for a debugger.
+# stripped and pointing to that file (.gnu_debuglink) for a debugger.  With
+# MSVC the debug information is its linker's .pdb, and the binaries are left
+# as it links them.
 include(${CMAKE_CURRENT_LIST_DIR}/windows_arch.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/windows_compiler.cmake)
 enable_language(RC)
 set(ZDF_RC_COMPANY "The ZORBIKDF developers")
 # Debug information for every build that is not a debug build, so that it
 # can be moved out: the release binaries ship without it, beside it.
-if(NOT CMAKE_BUILD_TYPE STREQUAL "Debug")
+set(ZDF_WIN_SPLIT_DEBUG OFF)
+if(ZDF_WIN_BINUTILS AND NOT CMAKE_BUILD_TYPE STREQUAL "Debug")
+  set(ZDF_WIN_SPLIT_DEBUG ON)
   add_compile_options($<$<COMPILE_LANGUAGE:C,CXX>:-g>)
+  find_program(ZDF_OBJCOPY NAMES ${ZDF_WIN_TRIPLET}-objcopy REQUIRED)
+  find_program(ZDF_STRIP NAMES ${ZDF_WIN_TRIPLET}-strip REQUIRED)
 endif()
-find_program(ZDF_OBJCOPY NAMES ${ZDF_WIN_TRIPLET}-objcopy REQUIRED)
-find_program(ZDF_STRIP NAMES ${ZDF_WIN_TRIPLET}-strip REQUIRED)
 
 function(zdf_windows_release target description)
   get_target_property(type ${target} TYPE)
@@ -35,7 +40,7 @@ function(zdf_windows_release target description)
   set(rc ${PROJECT_BINARY_DIR}/resources/${target}.rc)
   configure_file(${PROJECT_SOURCE_DIR}/cmake/version_resource.rc.in ${rc} @ONLY)
   target_sources(${target} PRIVATE ${rc})
-  if(NOT CMAKE_BUILD_TYPE STREQUAL "Debug")
+  if(ZDF_WIN_SPLIT_DEBUG)
     add_custom_command(TARGET ${target} POST_BUILD
       COMMAND ${ZDF_OBJCOPY} --only-keep-debug $<TARGET_FILE:${target}> $<TARGET_FILE:${target}>.debug
       COMMAND ${ZDF_STRIP} --strip-debug --strip-unneeded $<TARGET_FILE:${target}>
