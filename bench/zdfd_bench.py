@@ -20,6 +20,7 @@ import json
 import os
 import re
 import shutil
+import socket
 import statistics
 import subprocess
 import sys
@@ -28,7 +29,7 @@ import threading
 import time
 from decimal import Decimal
 from pathlib import Path
-from typing import Callable, Dict, List, Tuple
+from typing import Callable, Dict, Tuple
 
 ROOT = Path(__file__).resolve().parents[1]
 sys.path.insert(0, str(ROOT / "bindings" / "python" / "src"))
@@ -62,14 +63,52 @@ def cpu_seconds(pid: int) -> float:
     return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
 
 
+class LeanHttp:
+    """The thinnest HTTP/1.1 caller on one kept-alive connection, as the
+    binding is the thinnest caller of the library: Python's http.client
+    spends about 0.2 ms of its own on each call, which is the benchmark's
+    cost, not the service's.  zdfd frames every answer by Content-Length."""
+
+    def __init__(self, port: int) -> None:
+        self._socket = socket.create_connection(("127.0.0.1", port), timeout=30)
+        self._socket.setsockopt(socket.IPPROTO_TCP, socket.TCP_NODELAY, 1)
+        self._pending = b""
+
+    def post(self, path: str, body: bytes, headers: Dict[str, str]) -> Tuple[int, bytes]:
+        head = "".join(f"{name}: {value}\r\n" for name, value in headers.items())
+        self._socket.sendall(f"POST {path} HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: {len(body)}\r\n"
+                             f"{head}\r\n".encode() + body)
+        while b"\r\n\r\n" not in self._pending:
+            self._pending += self._received()
+        header, _, rest = self._pending.partition(b"\r\n\r\n")
+        lines = header.decode("latin-1").split("\r\n")
+        length = next(int(line.split(":", 1)[1]) for line in lines if line.lower().startswith("content-length:"))
+        while len(rest) < length:
+            rest += self._received()
+        self._pending = rest[length:]
+        return int(lines[0].split()[1]), rest[:length]
+
+    def _received(self) -> bytes:
+        data = self._socket.recv(65536)
+        if not data:
+            raise ConnectionError("zdfd closed the connection")
+        return data
+
+    def close(self) -> None:
+        self._socket.close()
+
+
 def interleave(sides: Dict[str, Tuple[Callable[[], None], Callable[[int], None], Callable[[], None]]]
-               ) -> Dict[str, List[float]]:
+               ) -> Dict[str, list]:
     """For each side (connect, unit, disconnect), the mean seconds of a timed
-    unit, one figure per repetition; within a repetition the sides run one
-    after the other, so that a change in the machine's load falls on both."""
+    unit, one figure per repetition ("NAME"), every timed unit's seconds
+    ("NAME units") and (unit number, seconds) ("NAME timed"); within a
+    repetition the sides run one after the other, so that a change in the
+    machine's load falls on both."""
     names = list(sides)
-    out: Dict[str, List[float]] = {name: [] for name in names}
+    out: Dict[str, list] = {name: [] for name in names}
     out.update({name + " units": [] for name in names})
+    out.update({name + " timed": [] for name in names})
     unit_number = 0
     for repetition in range(REPETITIONS):
         for name in names if repetition % 2 == 0 else reversed(names):
@@ -82,6 +121,7 @@ def interleave(sides: Dict[str, Tuple[Callable[[], None], Callable[[int], None],
                 begun = time.perf_counter()
                 unit(unit_number)
                 times.append(time.perf_counter() - begun)
+                out[name + " timed"].append((unit_number, times[-1]))
                 unit_number += 1
             disconnect()
             out[name].append(statistics.fmean(times))
@@ -89,7 +129,7 @@ def interleave(sides: Dict[str, Tuple[Callable[[], None], Callable[[int], None],
     return out
 
 
-def compare_receipts(zorbikdf, journal, direct_port: int, service_port: int) -> Dict[str, List[float]]:
+def compare_receipts(zorbikdf, journal, direct_port: int, service_port: int) -> Dict[str, list]:
     items = [zorbikdf.Item(name=f"TOWAR {i}", quantity="1", rate="A", price=Decimal("1.00")) for i in range(10)]
     held = {}
 
@@ -104,15 +144,12 @@ def compare_receipts(zorbikdf, journal, direct_port: int, service_port: int) -> 
         held.pop("printer").close()
 
     def service_connect() -> None:
-        held["http"] = http.client.HTTPConnection("127.0.0.1", service_port, timeout=30)
+        held["http"] = LeanHttp(service_port)
 
     def service_unit(n: int) -> None:
-        connection = held["http"]
-        connection.request("POST", "/v1/printers/p0/receipts", body=json.dumps(receipt_json(f"S{n}")),
-                           headers={"Idempotency-Key": f"s{n}", "Content-Type": "application/json"})
-        answer = connection.getresponse()
-        answer.read()
-        assert answer.status == 200, answer.status
+        status, answer = held["http"].post("/v1/printers/p0/receipts", json.dumps(receipt_json(f"S{n}")).encode(),
+                                           {"Idempotency-Key": f"s{n}", "Content-Type": "application/json"})
+        assert status == 200, (status, answer)
 
     def service_disconnect() -> None:
         held.pop("http").close()
@@ -121,32 +158,40 @@ def compare_receipts(zorbikdf, journal, direct_port: int, service_port: int) -> 
                        "zdfd": (service_connect, service_unit, service_disconnect)})
 
 
-def empty_call_ms(connection: http.client.HTTPConnection) -> float:
-    """The median round trip of GET /v1/health: what HTTP and this client
-    cost a call that does nothing."""
+def empty_call_ms(port: int) -> float:
+    """The median round trip of a POST that the service refuses before
+    anything is queued (an empty body on an unknown printer): what HTTP and
+    the benchmark's client cost a call."""
+    lean = LeanHttp(port)
     times = []
     for _ in range(STATUS_SAMPLES):
         begun = time.perf_counter()
-        connection.request("GET", "/v1/health")
-        connection.getresponse().read()
+        status, _ = lean.post("/v1/printers/none/receipts", b"", {"Idempotency-Key": "none"})
         times.append((time.perf_counter() - begun) * 1000)
+        assert status == 404, status
+    lean.close()
     return statistics.median(times)
 
 
-def where_the_time_goes(compared: Dict[str, List[float]], log: str, empty_ms: float) -> str:
-    """The service's median receipt split by its own log lines: the job on
-    the printer's worker, the request as the HTTP side saw it (the job plus
-    any wait in the queue), and the client's whole call (plus HTTP and the
-    client's own work), beside a call that does nothing."""
-    jobs = [float(m) for m in re.findall(r'^job printer="p0" kind=receipt .* ms=([0-9.]+)$', log, re.M)]
-    requests = [float(m) for m in re.findall(r'^request .*target="/v1/printers/p0/receipts" status=200 .* ms=([0-9.]+)$',
-                                            log, re.M)]
-    called = statistics.median(compared["zdfd units"]) * 1000
+def where_the_time_goes(compared: Dict[str, list], log: str, empty_ms: float) -> str:
+    """Medians of the service's receipts, each taken apart by its own log
+    lines (same key): the job on the printer's worker, the request as the
+    HTTP side saw it (from its last byte read to its answer written: the job,
+    any wait in the queue and the hand-over both ways), the client's whole
+    call (HTTP and the client's own work besides), beside a call that does
+    nothing."""
+    def by_key(pattern: str) -> Dict[str, float]:
+        return {key: float(ms) for key, ms in re.findall(pattern, log, re.M)}
+    jobs = by_key(r'^job printer="p0" kind=receipt key="(s\d+)" .* ms=([0-9.]+)$')
+    requests = by_key(r'^request .*target="/v1/printers/p0/receipts" status=200 printer="p0" key="(s\d+)" ms=([0-9.]+)$')
+    called = {f"s{n}": seconds * 1000 for n, seconds in compared["zdfd timed"]}
+    keys = [key for key in called if key in jobs and key in requests]
+    median = lambda values: statistics.median(values) if values else float("nan")  # noqa: E731
     library = statistics.median(compared["library units"]) * 1000
-    return (f"  median receipt, ms: library {library:.2f}; through zdfd {called:.2f} = job on the worker "
-            f"{statistics.median(jobs):.2f} + wait before the job "
-            f"{statistics.median(requests) - statistics.median(jobs):.2f} + HTTP and the client "
-            f"{called - statistics.median(requests):.2f} (an empty GET /v1/health: {empty_ms:.2f})")
+    return (f"  median receipt, ms: library {library:.2f}; through zdfd {median([called[k] for k in keys]):.2f}: "
+            f"job {median([jobs[k] for k in keys]):.2f}, request around it +"
+            f"{median([requests[k] - jobs[k] for k in keys]):.2f}, call around the request +"
+            f"{median([called[k] - requests[k] for k in keys]):.2f} (a call refused at once: {empty_ms:.2f})")
 
 
 def main() -> int:
@@ -181,10 +226,10 @@ def main() -> int:
         ratio = statistics.median(ratios)
         print(f"receipts/s, journaled, {REPETITIONS} repetitions of {CHUNK}: library "
               f"{1 / statistics.median(compared['library']):.0f}, through zdfd "
-              f"{1 / statistics.median(compared['zdfd']):.0f}: {ratio:.2f}x (range {min(ratios):.2f} to "
-              f"{max(ratios):.2f}) (goal >= 0.90x) {'met' if ratio >= 0.9 else 'MISSED'}")
+              f"{1 / statistics.median(compared['zdfd']):.0f}: {ratio:.3f}x (range {min(ratios):.3f} to "
+              f"{max(ratios):.3f}) (goal >= 0.90x) {'met' if ratio >= 0.9 else 'MISSED'}")
         connection = http.client.HTTPConnection("127.0.0.1", zdfd.port, timeout=30)
-        print(where_the_time_goes(compared, zdfd.log(), empty_call_ms(connection)))
+        print(where_the_time_goes(compared, zdfd.log(), empty_call_ms(zdfd.port)))
 
         # 2. Status latency while every printer prints.
         stop = threading.Event()

@@ -59,11 +59,18 @@ foreach(tool dfsim dfcli)
   endif()
 endforeach()
 # The print service is a component of its own (tools/zdfd installs its pages).
+# A daemon that only the administrator runs by hand goes into sbin, beside
+# its section 8 page; a Windows console program stays beside its DLLs.
 if(TARGET zdfd)
-  if(NOT WIN32 AND ZDF_LIBDIR_IS_SYSTEM EQUAL -1)
-    set_target_properties(zdfd PROPERTIES INSTALL_RPATH "$ORIGIN/${ZDF_BIN_TO_LIB}")
+  if(WIN32)
+    install(TARGETS zdfd RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT service)
+  else()
+    if(ZDF_LIBDIR_IS_SYSTEM EQUAL -1)
+      file(RELATIVE_PATH ZDF_SBIN_TO_LIB ${CMAKE_INSTALL_FULL_SBINDIR} ${CMAKE_INSTALL_FULL_LIBDIR})
+      set_target_properties(zdfd PROPERTIES INSTALL_RPATH "$ORIGIN/${ZDF_SBIN_TO_LIB}")
+    endif()
+    install(TARGETS zdfd RUNTIME DESTINATION ${CMAKE_INSTALL_SBINDIR} COMPONENT service)
   endif()
-  install(TARGETS zdfd RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT service)
 endif()
 
 # CMake package: find_package(zorbikdf) gives zorbikdf::zorbikdf, and

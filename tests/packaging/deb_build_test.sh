@@ -72,6 +72,12 @@ expect_only libzorbikdf-dev "^(/usr/include/|$libdir/libzorbikdf(_journal)?\.so\
 expect_file zorbikdf-tools /usr/bin/dfsim
 expect_file zorbikdf-tools /usr/bin/dfcli
 expect_only zorbikdf-tools "^(/usr/bin/|/usr/share/man/man1/.*\.gz\$|$docs\$)"
+for file in /usr/sbin/zdfd /usr/share/man/man8/zdfd.8.gz /usr/share/man/man5/zdfd.toml.5.gz \
+            /lib/systemd/system/zdfd.service /usr/lib/sysusers.d/zdfd.conf /usr/lib/tmpfiles.d/zdfd.conf \
+            /etc/zorbikdf/zdfd.toml /usr/share/doc/zorbikdf-service/examples/zdfd.toml; do
+  expect_file zorbikdf-service "$file"
+done
+expect_only zorbikdf-service "^(/usr/sbin/zdfd|/usr/share/man/man[58]/zdfd[.a-z0-9]*\.gz|/lib/systemd/system/zdfd\.service|/usr/lib/(sysusers|tmpfiles)\.d/zdfd\.conf|/etc/zorbikdf/zdfd\.toml|/usr/share/doc/zorbikdf-service/examples/zdfd\.toml|$docs)\$"
 for module in "$source"/bindings/python/src/zorbikdf/*.py "$source"/bindings/python/src/zorbikdf/py.typed; do
   expect_file python3-zorbikdf "$pydir/zorbikdf/${module##*/}"
 done
@@ -94,7 +100,21 @@ expect_depends zorbikdf-tools Depends "libzorbikdf-journal1 (>= $version)"
 expect_depends python3-zorbikdf Depends "libzorbikdf1 (>= $changelog_version)"
 expect_depends python3-zorbikdf Depends python3
 expect_depends python3-zorbikdf Recommends "libzorbikdf-journal1 (>= $changelog_version)"
+expect_depends zorbikdf-service Depends "libzorbikdf1 (>= $version)"
+expect_depends zorbikdf-service Depends "libzorbikdf-journal1 (>= $version)"
+expect_depends zorbikdf-service Depends "systemd | systemd-standalone-sysusers"
+expect_depends zorbikdf-service Depends "systemd | systemd-standalone-tmpfiles"
 for package in "${!deb[@]}"; do echo "$package: Depends: $(field "$package" Depends)"; done
+
+echo "== the service: its configuration and its unit"
+[ "$(dpkg-deb -I "${deb[zorbikdf-service]}" conffiles)" = /etc/zorbikdf/zdfd.toml ] ||
+  pk_fail "zorbikdf-service's conffiles: $(dpkg-deb -I "${deb[zorbikdf-service]}" conffiles)"
+# Every program the unit runs is the one the package ships.
+unit=$(dpkg-deb --fsys-tarfile "${deb[zorbikdf-service]}" | tar -xO ./lib/systemd/system/zdfd.service)
+for program in $(sed -n 's/^Exec[A-Za-z]*=\([^ ]*\).*/\1/p' <<<"$unit"); do
+  grep -qx "$program" <<<"${files[zorbikdf-service]}" || pk_fail "zdfd.service runs $program, not in the package"
+done
+[ -n "$(sed -n 's/^Exec[A-Za-z]*=//p' <<<"$unit")" ] || pk_fail "zdfd.service runs nothing"
 
 echo "== libraries: symbols, shlibs, the ldconfig trigger"
 for package in libzorbikdf1 libzorbikdf-journal1; do
@@ -109,11 +129,11 @@ done
 
 echo "== binaries: stripped, hardened, their debug symbols apart"
 unpacked=$out/unpacked
-for package in libzorbikdf1 libzorbikdf-journal1 zorbikdf-tools; do
+for package in libzorbikdf1 libzorbikdf-journal1 zorbikdf-tools zorbikdf-service; do
   dpkg-deb -x "${deb[$package]}" "$unpacked"
   [ -n "$(deb_file "$out" "$package-dbgsym" "$version")" ] || pk_fail "no $package-dbgsym package"
 done
-for binary in "$unpacked"/usr/bin/* "$unpacked$libdir"/*.so.*.*; do
+for binary in "$unpacked"/usr/bin/* "$unpacked"/usr/sbin/* "$unpacked$libdir"/*.so.*.*; do
   file -b "$binary" | grep -q ', stripped' || pk_fail "${binary#"$unpacked"} is not stripped"
   # Control flow protection is not among Debian's default flags on every
   # architecture; the rest are.

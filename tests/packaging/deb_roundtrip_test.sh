@@ -6,7 +6,9 @@
 # Inside, it first purges whatever packages of this source the machine has, installs those of BUILD/debian (deb_build_test.sh) with dpkg, builds
 # examples/receipt_demo.c and the consumer's journal program with pkg-config
 # and the consumer project with find_package, runs them and a Python receipt
-# against the installed dfsim, purges the packages and finds nothing left.
+# against the installed dfsim, prints a receipt through the installed print
+# service (deb_service.sh), purges the packages and finds nothing left but
+# the service's journal and user.
 build=$1 source=$2 version=$3
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/deb_packages.sh"
@@ -21,6 +23,7 @@ if [ "${ZDF_IN_THROWAWAY_ROOT:-}" != 1 ]; then
 fi
 
 . "$here/printer_session.sh"
+. "$here/deb_service.sh"
 packages=($(deb_binary_packages "$source"))
 arch=$(dpkg --print-architecture)
 multiarch=$(dpkg-architecture -qDEB_HOST_MULTIARCH)
@@ -66,6 +69,8 @@ for program in $(grep '^/usr/bin/' <<<"${files[zorbikdf-tools]}"); do
 done
 [ "$(man -w dfsim 2>/dev/null)" = /usr/share/man/man1/dfsim.1.gz ] || pk_fail "man finds no dfsim(1)"
 [ "$(man -w 3 zorbikdf 2>/dev/null)" = /usr/share/man/man3/zorbikdf.3.gz ] || pk_fail "man finds no zorbikdf(3)"
+
+svc_check_installed
 
 echo "== examples/receipt_demo.c with pkg-config"
 [ "$(pkg-config --modversion zorbikdf)" = "$version" ] || pk_fail "pkg-config gives version '$(pkg-config --modversion zorbikdf)'"
@@ -134,6 +139,8 @@ else
 fi
 pk_sold "7,00"
 
+svc_print_once
+
 echo "== removing"
 dpkg --purge "${packages[@]}" >"$pk_work/purge.log" 2>&1 || { cat "$pk_work/purge.log"; pk_fail "dpkg --purge"; }
 for package in "${packages[@]}"; do
@@ -147,5 +154,6 @@ done
 for library in libzorbikdf.so.1 libzorbikdf_journal.so.1; do
   ldconfig -p | grep -q "^[[:space:]]*$library " && pk_fail "the linker's cache still has $library"
 done
+svc_check_purged
 [ "$pk_status" = 0 ] && echo "packages installed, used and removed in a throw-away root: ok"
 exit $pk_status

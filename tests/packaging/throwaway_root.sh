@@ -25,5 +25,8 @@ if ! error=$(mount -t overlay zdf-throwaway -o "lowerdir=/,upperdir=$top/upper,w
   exit 77
 fi
 mount -t proc proc "$top/root/proc"
+# A /run of its own, as after a boot: a service manager of this machine is
+# out of reach, so that a package's scripts enable services but start none.
+mount -t tmpfs zdf-throwaway-run "$top/root/run"
 mount --rbind /dev "$top/root/dev"
 exec chroot "$top/root" "$@"

@@ -35,7 +35,8 @@ stop() {
 finish() {
   [ -n "$exe_pid" ] && stop "$exe_pid" group
   [ -n "$native_pid" ] && stop "$native_pid"
-  [ -n "$modem_pid" ] && stop "$modem_pid"
+  # A script's background job ignores SIGINT; the cable ends on SIGTERM.
+  [ -n "$modem_pid" ] && { kill "$modem_pid" 2>/dev/null; wait "$modem_pid" 2>/dev/null; }
   rm -f "$WINEPREFIX/dosdevices/com6"
   rm -rf "$work"
 }

@@ -69,10 +69,7 @@ void PrinterWorker::Loop() {
         break;
       }
     }
-    if (job) {
-      RunJob(job);
-      if (NextJobBeforeStatus()) continue;
-    }
+    if (job) RunJob(job);
     RefreshStatus();
   }
   CloseLink();
@@ -164,16 +161,6 @@ void PrinterWorker::Report(int result, const std::string& message) {
 void PrinterWorker::CloseLink() {
   if (handle_ != nullptr) zdf_close(handle_);
   handle_ = nullptr;
-}
-
-bool PrinterWorker::NextJobBeforeStatus() {
-  // A caller that sends its receipts one after another sends the next one
-  // just after the answer: a status read started then would hold that
-  // receipt up by one exchange with the printer, every time.
-  std::unique_lock<std::mutex> lock(mutex_);
-  if (!status_.known || Clock::now() - status_.readAt >= std::chrono::seconds(limits_.statusSeconds)) return false;
-  wake_.wait_for(lock, std::chrono::milliseconds(kStatusAfterJobMs), [this] { return stopping_ || !queue_.empty(); });
-  return !queue_.empty();
 }
 
 void PrinterWorker::RefreshStatus() {

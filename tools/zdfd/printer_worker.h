@@ -1,8 +1,7 @@
 // The one owner of a printer: a thread with the printer's handle and its own
 // journal handle, and a bounded queue of jobs.  It keeps the printer's status
-// fresh (after every run of jobs, during a long run once it is status_seconds
-// old, and every status_seconds while idle) so that reading it never waits
-// behind a receipt or a report.
+// fresh (after every job, and every few seconds while idle) so that reading
+// it never waits behind a receipt or a report.
 #ifndef ZDFD_PRINTER_WORKER_H
 #define ZDFD_PRINTER_WORKER_H
 
@@ -67,7 +66,6 @@ class PrinterWorker : private PrinterAccess {
   void Loop();
   void RunJob(const std::shared_ptr<Job>& job);
   void RefreshStatus();
-  bool NextJobBeforeStatus();
   void NoteResult(int result, const std::string& message);
   void CloseLink();
 

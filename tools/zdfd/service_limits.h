@@ -25,10 +25,6 @@ constexpr std::size_t kMaxPrinterIdLength = 32;
 // The journal holds keys of at most 128 bytes; the service stores
 // "printer/key", so a client's key leaves room for the longest printer id.
 constexpr std::size_t kMaxKeyLength = 128 - kMaxPrinterIdLength - 1;
-// After a job the worker waits this long for the next one before it reads
-// the printer's status, so that jobs that follow each other are not held up
-// by a status read each.
-constexpr unsigned kStatusAfterJobMs = 20;
 // A link that failed is opened again no more often than this while idle.
 constexpr unsigned kReopenSeconds = 2;
 // Retry-After of every 503: the seconds after which the same request may
