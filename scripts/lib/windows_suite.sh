@@ -22,20 +22,8 @@ zdf_windows_suite() {
     -DCMAKE_TOOLCHAIN_FILE="$zdf_root/cmake/mingw-$arch.cmake"
   cmake --build "build/$name" -j"$(zdf_jobs)"
   export WINEPREFIX="$zdf_root/build/wineprefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-  mkdir -p "$WINEPREFIX"
-  # One wine server for the whole suite: else each test's programs wait for
-  # a server of their own to start, and to load the prefix's registry.
-  wineserver -f -p >/dev/null 2>&1 &
-  zdf_wineserver=$!
-  trap zdf_windows_stop EXIT
-  [ -f "$WINEPREFIX/system.reg" ] || wineboot -i >/dev/null 2>&1 || true
+  [ -d "$WINEPREFIX" ] || wineboot -i >/dev/null 2>&1 || true
   zdf_ctest_suite "$name" "build/$name" -j1 || status=$?
-  return $status
-}
-
-# Ends what the suite left running in its prefix, then its wine server.
-zdf_windows_stop() {
   wineserver -k >/dev/null 2>&1 || true
-  kill "$zdf_wineserver" 2>/dev/null || true
-  wait "$zdf_wineserver" 2>/dev/null || true
+  return $status
 }
