@@ -23,32 +23,15 @@ build build/posix -DCMAKE_BUILD_TYPE=RelWithDebInfo
 build build/posix-asan -DZDF_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
 build build/posix-tsan -DZDF_TSAN=ON -DCMAKE_BUILD_TYPE=Debug
 
-forms=(posix posix-asan posix-tsan)
-# One form's run, its output and exit status into the scratch folder, its
-# temporary files in a folder of its own.
-run_form() {
-  local form=$1 status=0
+passed=0 failed=0 skipped=0
+for form in posix posix-asan posix-tsan; do
+  results=$scratch/$form.xml
+  status=0
   (cd "$scratch" && ZDFD=$root/build/$form/bin/zdfd ZORBIKDF_DFSIM=$root/build/posix/bin/dfsim \
     ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 ZDFD_FORM=$form \
-    "$python" -m pytest -p no:cacheprovider -o junit_suite_name="zdfd-$form" --junitxml="$scratch/$form.xml" \
-    --basetemp="$scratch/$form-tmp" "$root/tools/zdfd/tests") >"$scratch/$form.out" 2>&1 || status=$?
-  echo "$status" >"$scratch/$form.status"
-}
-# The forms run side by side: their tests mostly wait for the service and
-# its printers, each on ports of its own.
-runs=()
-for form in "${forms[@]}"; do
-  run_form "$form" &
-  runs+=($!)
-done
-for run in "${runs[@]}"; do wait "$run"; done
-
-passed=0 failed=0 skipped=0
-for form in "${forms[@]}"; do
-  results=$scratch/$form.xml
-  cat "$scratch/$form.out"
-  status=$(cat "$scratch/$form.status")
+    "$python" -m pytest -p no:cacheprovider -o junit_suite_name="zdfd-$form" --junitxml="$results" \
+    "$root/tools/zdfd/tests") || status=$?
   if [ "$status" -eq 5 ] || [ ! -f "$results" ]; then
     echo "zdfd: pytest ran no test in the $form form (status $status)"
     exit 1
