@@ -1,14 +1,18 @@
 """Who may use a pool (a till's token names the pools it may use), and what
-a caller is told while the pools' database is away."""
+a caller is told while the pools' database is away or the instance stops."""
 
 from __future__ import annotations
 
+import http.client
+import json
+import os
+import signal
 import time
 
 import pytest
 
 from database_proxy import DatabaseProxy
-from pool_client import key_line, post, show, wait_final
+from pool_client import key_line, pool_receipt, post, show, wait_final
 from zdfd_process import paper_count
 
 RECOVERY_SECONDS = 60
@@ -75,3 +79,30 @@ def test_while_the_database_is_away_the_pool_answers_503_with_retry_after_and_qu
     wait_final(zdfd, pool_name, [during])
     assert paper_count(sims["a"], key_line(during)) == 1
     assert paper_count(sims["a"], key_line(before)) == 1
+
+
+def test_a_stopping_instance_refuses_pool_receipts_with_retry_after_and_finishes_its_own(
+        printers, instance, pool_name):
+    sims = printers(["a"], {"a": ["--baud", "1200"]})
+    zdfd = instance(sims)
+    taken, late = f"{pool_name}-s1", f"{pool_name}-s2"
+    assert post(zdfd, pool_name, taken).status == 202
+    deadline = time.monotonic() + RECOVERY_SECONDS
+    while show(zdfd, pool_name, taken).body["state"] == "queued":
+        assert time.monotonic() < deadline, "no member took the receipt"
+        time.sleep(0.05)
+    # A connection opened before the signal is still answered, and refused.
+    held = http.client.HTTPConnection("127.0.0.1", zdfd.port, timeout=30)
+    held.request("GET", "/v1/health")
+    assert held.getresponse().read()
+    os.kill(zdfd.pid, signal.SIGTERM)
+    time.sleep(0.3)
+    held.request("POST", f"/v1/pools/{pool_name}/receipts", body=json.dumps(pool_receipt(late)),
+                 headers={"Idempotency-Key": late, "Content-Type": "application/json"})
+    refused = held.getresponse()
+    assert refused.status == 503 and json.loads(refused.read())["error"] == "stopping"
+    assert refused.getheader("Retry-After") == "2"
+    held.close()
+    assert zdfd.terminate() == 0
+    assert paper_count(sims["a"], key_line(taken)) == 1
+    assert paper_count(sims["a"], key_line(late)) == 0
