@@ -226,8 +226,8 @@ def main() -> int:
         ratio = statistics.median(ratios)
         print(f"receipts/s, journaled, {REPETITIONS} repetitions of {CHUNK}: library "
               f"{1 / statistics.median(compared['library']):.0f}, through zdfd "
-              f"{1 / statistics.median(compared['zdfd']):.0f}: {ratio:.2f}x (range {min(ratios):.2f} to "
-              f"{max(ratios):.2f}) (goal >= 0.90x) {'met' if ratio >= 0.9 else 'MISSED'}")
+              f"{1 / statistics.median(compared['zdfd']):.0f}: {ratio:.3f}x (range {min(ratios):.3f} to "
+              f"{max(ratios):.3f}) (goal >= 0.90x) {'met' if ratio >= 0.9 else 'MISSED'}")
         connection = http.client.HTTPConnection("127.0.0.1", zdfd.port, timeout=30)
         print(where_the_time_goes(compared, zdfd.log(), empty_call_ms(zdfd.port)))
 

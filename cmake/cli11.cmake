@@ -2,6 +2,7 @@
 # cross build (mingw-w64) takes the host's package too, but not its include
 # directory whole: /usr/include would put the host's C library before the
 # cross compiler's.  It gets a directory that holds the CLI11 headers alone.
+include_guard(GLOBAL)
 find_package(CLI11 CONFIG QUIET)
 if(CLI11_FOUND)
   add_library(zdf_cli11 INTERFACE)

@@ -2,7 +2,8 @@
 # A shipped Windows binary as released: no debug sections of its own, its
 # debug information in FILE.debug beside it (which the binary names in its
 # .gnu_debuglink), and imports from system DLLs only, but for the receipt
-# journal's, which is built on zdf.dll, and dfcli.exe, on both.
+# journal's, which is built on zdf.dll, and dfcli.exe's and zdfd.exe's, on
+# both.
 #   check_release_binary.sh FILE...
 set -eu
 . "$(dirname "$0")/win32_export_table.sh"
@@ -19,7 +20,7 @@ for file in "$@"; do
   own=""
   case ${file##*/} in
     zdf_journal.dll) own=zdf.dll ;;
-    dfcli.exe) own="zdf.dll zdf_journal.dll" ;;
+    dfcli.exe | zdfd.exe) own="zdf.dll zdf_journal.dll" ;;
   esac
   deps=$(dll_system_dependencies "$file" $own) || { status=1; continue; }
   echo "${file##*/}: stripped, debug information in ${file##*/}.debug; depends on: $deps"

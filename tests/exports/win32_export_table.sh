@@ -19,7 +19,7 @@ dll_system_dependencies() {
   deps=$(x86_64-w64-mingw32-objdump -p "$file" | awk '/DLL Name:/ { print tolower($3) }' | sort -u)
   for dep in $deps; do
     case "$dep" in
-      kernel32.dll|msvcrt.dll|ws2_32.dll|user32.dll|advapi32.dll) continue ;;
+      kernel32.dll|msvcrt.dll|ws2_32.dll|mswsock.dll|user32.dll|advapi32.dll|bcrypt.dll) continue ;;
     esac
     allowed=no
     for own in "$@"; do [ "$dep" = "$own" ] && allowed=yes; done

@@ -24,9 +24,9 @@ sdk=$pk_work/unpacked/zorbikdf-$version-$suffix
 
 expected=(bin/ZORBIKDF.dll lib/libZORBIKDF.dll.a lib/ZORBIKDF.lib include/zdf_version.h README.txt LICENSE.txt
   bin/zdf.dll lib/libzdf.dll.a lib/zdf.lib bin/zdf_journal.dll lib/libzdf_journal.dll.a lib/zdf_journal.lib
-  bin/dfcli.exe bin/dfsim.exe bindings/ZdfNative.cs lib/cmake/zorbikdf/zorbikdfConfig.cmake
+  bin/dfcli.exe bin/dfsim.exe bin/zdfd.exe bindings/ZdfNative.cs lib/cmake/zorbikdf/zorbikdfConfig.cmake
   debug/ZORBIKDF.dll.debug debug/zdf.dll.debug debug/zdf_journal.dll.debug debug/dfcli.exe.debug
-  debug/dfsim.exe.debug)
+  debug/dfsim.exe.debug debug/zdfd.exe.debug)
 for file in "$source"/include/*.h "$source"/include/*.hpp; do expected+=("include/${file##*/}"); done
 for file in "$source"/include/*.def; do expected+=("lib/${file##*/}"); done
 for file in "${expected[@]}"; do

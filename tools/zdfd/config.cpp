@@ -4,11 +4,13 @@
 #include <algorithm>
 #include <climits>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <set>
 #include <toml++/toml.h>
 
+#include "build_features.h"
 #include "pool_limits.h"
 #include "service_limits.h"
 #include "tls_context.h"
@@ -101,10 +103,11 @@ bool ValidPrinterId(const std::string& id) {
   return true;
 }
 
+// The platform's own rules of what is absolute: C:\zdfd\receipts.db is
+// on Windows, as /var/lib/zorbikdf/receipts.db is on POSIX.
 std::string Relative(const std::string& base, const std::string& path) {
-  if (path.empty() || path.front() == '/') return path;
-  std::size_t slash = base.rfind('/');
-  return slash == std::string::npos ? path : base.substr(0, slash + 1) + path;
+  if (path.empty()) return path;
+  return (std::filesystem::path(base).parent_path() / path).string();
 }
 
 void ReadListen(Checker& check, const toml::node& node, Config* out) {
@@ -164,8 +167,7 @@ void ReadPool(Checker& check, const toml::node& node, const std::string& where, 
     check.Mistake(node.source(), where + "pool must be 1 to " + std::to_string(kMaxPrinterIdLength) +
                                      " of a-z, 0-9, '-' and '_'");
   } else if (!kPoolsBuilt) {
-    check.Mistake(node.source(), where + "pool " + *pool +
-                                     ": this zdfd was built without PostgreSQL (libpq), where a pool's queue lives");
+    check.Mistake(node.source(), NotBuilt(where + "pool " + *pool, Feature::kPools));
   }
 }
 
@@ -260,6 +262,11 @@ void ReadOrigins(Checker& check, const toml::node& node, Config* out) {
 void CheckTls(const std::string& path, unsigned certificateLine, unsigned keyLine, Config* config,
               std::vector<ConfigMistake>* mistakes) {
   if (certificateLine == 0 && keyLine == 0) return;
+  if (!kTlsBuilt) {
+    if (certificateLine != 0) mistakes->push_back({certificateLine, NotBuilt("tls_certificate", Feature::kTls)});
+    if (keyLine != 0) mistakes->push_back({keyLine, NotBuilt("tls_key", Feature::kTls)});
+    return;
+  }
   if (certificateLine == 0 || keyLine == 0) {
     mistakes->push_back({certificateLine + keyLine, "tls_certificate and tls_key go together: set both or neither"});
     return;
@@ -274,6 +281,9 @@ void CheckTls(const std::string& path, unsigned certificateLine, unsigned keyLin
 // Pools and printers share the names a token's printers list gives, and a
 // pool needs a journal that its other instances reach.
 void CheckPools(const toml::table& root, const Config& config, std::vector<ConfigMistake>* mistakes) {
+  // Without pools each pool key is refused already; what a pool would need
+  // besides is beside the point.
+  if (!kPoolsBuilt) return;
   std::set<std::string> pools;
   for (const PrinterConfig& printer : config.printers) {
     if (printer.pool.empty() || !pools.insert(printer.pool).second) continue;

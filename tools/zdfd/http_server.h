@@ -7,12 +7,12 @@
 #include <atomic>
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
-#include <boost/asio/ssl/context.hpp>
 #include <cstddef>
 #include <memory>
 #include <string>
 
 #include "service.h"
+#include "tls_context.h"
 
 namespace zdfd {
 
@@ -33,7 +33,7 @@ class HttpServer {
   boost::asio::io_context& io_;
   Service& service_;
   boost::asio::ip::tcp::acceptor acceptor_;
-  std::unique_ptr<boost::asio::ssl::context> tls_;
+  std::unique_ptr<TlsContext> tls_;
   std::shared_ptr<std::atomic<std::size_t>> connections_;
   std::atomic<unsigned long long> nextRequest_{1};
 };

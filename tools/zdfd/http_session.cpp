@@ -2,12 +2,15 @@
 
 #include <boost/asio/dispatch.hpp>
 #include <boost/asio/post.hpp>
+#include <boost/asio/ssl/stream_base.hpp>
 #include <boost/asio/steady_timer.hpp>
 #include <boost/asio/write.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/core/detect_ssl.hpp>
 #include <boost/beast/http.hpp>
+#ifdef ZDFD_TLS
 #include <boost/beast/ssl.hpp>
+#endif
 #include <chrono>
 #include <optional>
 #include <type_traits>
@@ -69,14 +72,21 @@ void SplitTarget(const std::string& target, Request* out) {
   }
 }
 
+#ifdef ZDFD_TLS
 using TlsStream = beast::ssl_stream<beast::tcp_stream>;
+template <typename Stream>
+constexpr bool kIsTls = std::is_same_v<Stream, TlsStream>;
+#else
+template <typename Stream>
+constexpr bool kIsTls = false;
+#endif
 
 // Stream is beast::tcp_stream for plain HTTP or TlsStream for HTTPS; both
 // keep the same limits, the TLS handshake included in the first request's
 // idle time.
 template <typename Stream>
 class Session : public std::enable_shared_from_this<Session<Stream>> {
-  static constexpr bool kTls = std::is_same_v<Stream, TlsStream>;
+  static constexpr bool kTls = kIsTls<Stream>;
 
  public:
   template <typename... StreamArgs>
@@ -363,17 +373,19 @@ class Session : public std::enable_shared_from_this<Session<Stream>> {
 
 }  // namespace
 
-void ServeConnection(tcp::socket socket, net::ssl::context* tls, Service& service,
+void ServeConnection(tcp::socket socket, [[maybe_unused]] TlsContext* tls, Service& service,
                      std::shared_ptr<std::atomic<std::size_t>> connections,
                      std::atomic<unsigned long long>& nextRequest) {
-  if (tls == nullptr) {
-    std::make_shared<Session<beast::tcp_stream>>(service, std::move(connections), nextRequest, std::move(socket))
-        ->Start();
-  } else {
+#ifdef ZDFD_TLS
+  if (tls != nullptr) {
     std::make_shared<Session<TlsStream>>(service, std::move(connections), nextRequest,
                                          beast::tcp_stream(std::move(socket)), *tls)
         ->Start();
+    return;
   }
+#endif
+  std::make_shared<Session<beast::tcp_stream>>(service, std::move(connections), nextRequest, std::move(socket))
+      ->Start();
 }
 
 }  // namespace zdfd

@@ -1,9 +1,8 @@
 // zdfd: the print service.  Reads its configuration, starts one worker per
-// printer and serves the API until SIGTERM, then lets the work in hand
-// finish.
+// printer and serves the API until asked to stop (SIGTERM; Ctrl+C on
+// Windows), then lets the work in hand finish.
 #include <CLI/CLI.hpp>
 #include <boost/asio/io_context.hpp>
-#include <boost/asio/signal_set.hpp>
 #include <boost/asio/steady_timer.hpp>
 #include <cstdio>
 #include <iostream>
@@ -16,6 +15,7 @@
 #include "log.h"
 #include "service.h"
 #include "service_notify.h"
+#include "stop_request.h"
 #include "tokens.h"
 #include "zdf_version.h"
 
@@ -87,11 +87,9 @@ int Serve(const std::string& configPath) {
                 std::to_string(config.printers.size()) + (server.Tls() ? " https" : ""));
   zdfd::NotifyReady();
 
-  boost::asio::signal_set signals(io, SIGTERM, SIGINT);
   boost::asio::steady_timer grace(io);
   std::thread drainer;
-  signals.async_wait([&](const boost::system::error_code& ec, int) {
-    if (ec) return;
+  zdfd::StopRequest stop(io, [&] {
     zdfd::NotifyStopping();
     zdfd::LogLine("stopping: no new work, finishing the work in hand");
     server.StopAccepting();
@@ -109,6 +107,7 @@ int Serve(const std::string& configPath) {
   for (auto& t : threads) t.join();
   if (drainer.joinable()) drainer.join();
   zdfd::LogLine("stopped");
+  stop.Drained();
   return 0;
 }
 

@@ -4,14 +4,6 @@
 
 namespace zdfd {
 
-// Pools need libpq, which a build may lack (the Windows one does): the
-// configuration then refuses a pool by name.
-#ifdef ZDFD_POOLS
-constexpr bool kPoolsBuilt = true;
-#else
-constexpr bool kPoolsBuilt = false;
-#endif
-
 // Waits on the database.
 constexpr int kPoolConnectMs = 5000;
 constexpr int kPoolStatementMs = 2000;

@@ -18,8 +18,8 @@ std::string Reason(const boost::system::error_code& ec) {
 
 }  // namespace
 
-std::unique_ptr<boost::asio::ssl::context> MakeTlsContext(const std::string& certificatePath,
-                                                          const std::string& keyPath, TlsProblem* problem) {
+std::unique_ptr<TlsContext> MakeTlsContext(const std::string& certificatePath, const std::string& keyPath,
+                                           TlsProblem* problem) {
   namespace ssl = boost::asio::ssl;
   auto context = std::make_unique<ssl::context>(ssl::context::tls_server);
   ERR_clear_error();

@@ -3,11 +3,24 @@
 #ifndef ZDFD_TLS_CONTEXT_H
 #define ZDFD_TLS_CONTEXT_H
 
-#include <boost/asio/ssl/context.hpp>
 #include <memory>
 #include <string>
 
+#ifdef ZDFD_TLS
+#include <boost/asio/ssl/context.hpp>
+#endif
+
 namespace zdfd {
+
+#ifdef ZDFD_TLS
+using TlsContext = boost::asio::ssl::context;
+#else
+// A build without OpenSSL never has one: MakeTlsContext refuses every pair.
+class TlsContext {
+ public:
+  TlsContext() = delete;
+};
+#endif
 
 // Which of the two files a failure is about, so that --check-config can name
 // the line of the key that is wrong.
@@ -21,8 +34,8 @@ struct TlsProblem {
 // The context for certificatePath (PEM, the chain after the certificate) and
 // keyPath (PEM); null with the problem when a file cannot be read or the key
 // is not the certificate's.
-std::unique_ptr<boost::asio::ssl::context> MakeTlsContext(const std::string& certificatePath,
-                                                          const std::string& keyPath, TlsProblem* problem);
+std::unique_ptr<TlsContext> MakeTlsContext(const std::string& certificatePath, const std::string& keyPath,
+                                           TlsProblem* problem);
 
 }  // namespace zdfd
 

@@ -1,9 +1,5 @@
 #include "tokens.h"
 
-#include <openssl/crypto.h>
-#include <openssl/rand.h>
-#include <openssl/sha.h>
-
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
@@ -11,17 +7,12 @@
 #include <sstream>
 
 #include "file_mode.h"
+#include "token_digest.h"
 
 namespace zdfd {
 namespace {
 
 constexpr std::size_t kTokenBytes = 32;
-
-std::string Sha256(const std::string& text) {
-  unsigned char digest[SHA256_DIGEST_LENGTH];
-  SHA256(reinterpret_cast<const unsigned char*>(text.data()), text.size(), digest);
-  return std::string(reinterpret_cast<const char*>(digest), sizeof digest);
-}
 
 std::string Hex(const std::string& bytes) {
   static const char kDigits[] = "0123456789abcdef";
@@ -34,7 +25,7 @@ std::string Hex(const std::string& bytes) {
 }
 
 bool FromHex(const std::string& hex, std::string* out) {
-  if (hex.size() != 2 * SHA256_DIGEST_LENGTH) return false;
+  if (hex.size() != 2 * kSha256Bytes) return false;
   out->clear();
   for (std::size_t i = 0; i < hex.size(); i += 2) {
     int value = 0;
@@ -102,10 +93,11 @@ bool LoadTokens(const std::string& path, std::vector<Token>* out, std::string* e
 }
 
 const Token* FindToken(const std::vector<Token>& tokens, const std::string& presented) {
-  std::string hash = Sha256(presented);
+  std::string hash;
+  if (!Sha256(presented, &hash)) return nullptr;
   const Token* found = nullptr;
   for (const Token& token : tokens) {
-    if (CRYPTO_memcmp(token.hash.data(), hash.data(), hash.size()) == 0) found = &token;
+    if (SameDigest(token.hash, hash)) found = &token;
   }
   return found;
 }
@@ -126,13 +118,18 @@ bool AddToken(const std::string& path, const std::string& name, Role role, const
   }
   if (joined.empty()) joined = "*";
   unsigned char random[kTokenBytes];
-  if (RAND_bytes(random, sizeof random) != 1) {
+  if (!SecureRandom(random, sizeof random)) {
     *error = "no random bytes for a token";
     return false;
   }
   *token = Hex(std::string(reinterpret_cast<const char*>(random), sizeof random));
-  std::string line = name + " " + (role == Role::kAdmin ? "admin" : "till") + " " + joined + " " +
-                     Hex(Sha256(*token)) + "\n";
+  std::string hash;
+  if (!Sha256(*token, &hash)) {
+    *error = "the token's SHA-256 could not be computed";
+    return false;
+  }
+  std::string line =
+      name + " " + (role == Role::kAdmin ? "admin" : "till") + " " + joined + " " + Hex(hash) + "\n";
   return AppendPrivate(path, line, error);
 }
 
