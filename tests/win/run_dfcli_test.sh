@@ -27,6 +27,7 @@ check() {  # check WHAT COMMAND...: counts a failure when COMMAND fails
   if ! "$@"; then
     failures=$((failures + 1))
     echo "FAILED: $what"
+    return 1
   fi
 }
 winpath() { printf 'Z:%s' "$1" | tr / '\\'; }
