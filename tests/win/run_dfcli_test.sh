@@ -27,6 +27,7 @@ check() {  # check WHAT COMMAND...: counts a failure when COMMAND fails
   if ! "$@"; then
     failures=$((failures + 1))
     echo "FAILED: $what"
+    return 1
   fi
 }
 winpath() { printf 'Z:%s' "$1" | tr / '\\'; }
@@ -98,7 +99,7 @@ check "dead link: exit 3" [ "$(status_of dead)" = 3 ]
 # --port with --ini: the INI file named through ZORBIKDF_INI.
 sed -n '/^\[COM3\]/,$p' "$work/sim.out" | grep -v '^ready$' | sed 's/$/\r/' >"$work/till.ini"
 run ini exe --port 3 --ini "$(winpath "$work/till.ini")" status
-check "--port --ini: exit 0" [ "$(status_of ini)" = 0 ]
+check "--port --ini: exit 0" [ "$(status_of ini)" = 0 ] || sed 's/^/  /' "$work/ini.err" "$work/till.ini"
 check "--port --ini: the printer's status" grep -q '^ENQ ' "$work/ini.out"
 
 # The journal: one key twice prints once; the native tool reads the journal.

@@ -7,7 +7,8 @@
 # same received bytes (LF only, no CR); the INI file it writes leads
 # dfcli.exe to it; a refusal ends dfcli.exe with 1;
 # dfsim.exe's own exit statuses and messages for a wrong command line, a pty
-# asked of Windows and a COM port that is not there; Ctrl+C ends it with 0.
+# asked of Windows and a COM port that is not there; Ctrl+C, sent or typed on
+# its console, ends it with 0.
 # Over a COM port: wine maps COM5 and COM6 to the two ends of a null-modem
 # cable, dfsim.exe serves COM5, the native dfcli and dfcli.exe use the other
 # end.
@@ -163,6 +164,11 @@ check "paper: one receipt" [ "$(grep -c 'SUMA PLN' "$work/exe-paper.txt")" = 1 ]
 check "paper: no CR" no_cr "$work/exe-paper.txt"
 check "paper: the native dfsim's, byte for byte" same "$work/native-paper.txt" "$work/exe-paper.txt"
 check "received: the native dfsim's, byte for byte" same "$work/native-received.bin" "$work/exe-received.bin"
+
+# Ctrl+C typed on its console, as a developer ends it.
+timeout "$ready_bound" "$here/on_console.py" --interrupt-after ready wine "$sim_exe" --tcp 0 >"$work/console.txt"
+check "Ctrl+C on its console: exit 0" [ $? = 0 ]
+check "Ctrl+C on its console: it was ready" grep -q '^ready' "$work/console.txt"
 
 # dfsim.exe's own statuses: 2 for a wrong command line, 1 for a link that
 # cannot be set up, each with its reason; --version as on POSIX.

@@ -184,11 +184,11 @@ def main() -> None:
 
     sim = Printer("--baud", "9600")
     tokens = work / "tokens.txt"
-    # Relative paths are taken from the configuration's folder, a Windows
-    # one here; status reads only after jobs, so that the bytes dfsim
-    # receives are the jobs' own.
+    # A relative path is taken from the configuration's folder, a Windows
+    # one here, an absolute one as it is; status reads only after jobs, so
+    # that the bytes dfsim receives are the jobs' own.
     good = work / "zdfd.toml"
-    good.write_text('listen = "127.0.0.1:0"\njournal = "receipts.db"\ntokens = "tokens.txt"\n'
+    good.write_text(f'listen = "127.0.0.1:0"\njournal = "receipts.db"\ntokens = \'{winpath(tokens)}\'\n'
                     "[limits]\nstatus_seconds = 3600\n"
                     f'[[printer]]\nid = "till"\ntcp = "127.0.0.1:{sim.port}"\n')
     bad = work / "bad.toml"
@@ -276,6 +276,7 @@ def main() -> None:
     except subprocess.TimeoutExpired:
         ended = None
     check("Ctrl+C: exit 0 after the drain", ended == 0, zdfd.log())
+    check("the journal beside the configuration", (work / "receipts.db").is_file(), str(list(work.iterdir())))
     check("Ctrl+C: the receipt in hand printed", sim.count("WIN-2") == 1)
     check("Ctrl+C: the late one not", sim.count("LATE") == 0)
     log = zdfd.log().splitlines()

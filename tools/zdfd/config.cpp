@@ -4,13 +4,13 @@
 #include <algorithm>
 #include <climits>
 #include <cstdint>
-#include <filesystem>
 #include <functional>
 #include <map>
 #include <set>
 #include <toml++/toml.h>
 
 #include "build_features.h"
+#include "config_path.h"
 #include "pool_limits.h"
 #include "service_limits.h"
 #include "tls_context.h"
@@ -101,13 +101,6 @@ bool ValidPrinterId(const std::string& id) {
     if (!ok) return false;
   }
   return true;
-}
-
-// The platform's own rules of what is absolute: C:\zdfd\receipts.db is
-// on Windows, as /var/lib/zorbikdf/receipts.db is on POSIX.
-std::string Relative(const std::string& base, const std::string& path) {
-  if (path.empty()) return path;
-  return (std::filesystem::path(base).parent_path() / path).string();
 }
 
 void ReadListen(Checker& check, const toml::node& node, Config* out) {
@@ -271,8 +264,8 @@ void CheckTls(const std::string& path, unsigned certificateLine, unsigned keyLin
     mistakes->push_back({certificateLine + keyLine, "tls_certificate and tls_key go together: set both or neither"});
     return;
   }
-  config->tlsCertificate = Relative(path, config->tlsCertificate);
-  config->tlsKey = Relative(path, config->tlsKey);
+  config->tlsCertificate = BesideConfig(path, config->tlsCertificate);
+  config->tlsKey = BesideConfig(path, config->tlsKey);
   TlsProblem problem;
   if (MakeTlsContext(config->tlsCertificate, config->tlsKey, &problem) == nullptr)
     mistakes->push_back({problem.fault == TlsFault::kCertificate ? certificateLine : keyLine, problem.message});
@@ -355,8 +348,8 @@ bool LoadConfig(const std::string& path, Config* out, std::vector<ConfigMistake>
     return (a.line == 0 ? UINT_MAX : a.line) < (b.line == 0 ? UINT_MAX : b.line);
   });
   if (!mistakes->empty()) return false;
-  if (zdf_journal_location_is_file(config.journal.c_str())) config.journal = Relative(path, config.journal);
-  config.tokens = Relative(path, config.tokens);
+  if (zdf_journal_location_is_file(config.journal.c_str())) config.journal = BesideConfig(path, config.journal);
+  config.tokens = BesideConfig(path, config.tokens);
   *out = config;
   return true;
 }

@@ -1,6 +1,7 @@
 // A console program learns of Ctrl+C, Ctrl+Break, a closed console, a log
 // off and a shutdown through its console control handler, which Windows
 // calls on a thread of its own.
+
 // Asio's Winsock headers go before windows.h, which would bring the old one.
 #include "stop_request.h"
 
