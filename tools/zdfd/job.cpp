@@ -2,8 +2,9 @@
 
 namespace zdfd {
 
-void Job::Run(PrinterAccess& access) {
+void Job::Run(PrinterAccess& access, const std::function<void(const Answer&)>& settle) {
   Answer answer = work_(access);
+  settle(answer);
   std::vector<std::function<void()>> waiters;
   {
     std::lock_guard<std::mutex> lock(mutex_);

@@ -47,8 +47,10 @@ class Job {
   const std::string& Kind() const { return kind_; }
   const std::string& Key() const { return key_; }
 
-  // On the worker's thread.
-  void Run(PrinterAccess& access);
+  // On the worker's thread.  settle sees the answer before any waiter does,
+  // so that what it records (the counters /metrics shows) is already there
+  // for a client that asks right after its answer.
+  void Run(PrinterAccess& access, const std::function<void(const Answer&)>& settle);
 
   // The answer once the job has run; false before.
   bool Done(Answer* out) const;

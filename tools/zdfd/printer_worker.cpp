@@ -80,17 +80,17 @@ void PrinterWorker::Loop() {
 void PrinterWorker::RunJob(const std::shared_ptr<Job>& job) {
   auto started = Clock::now();
   publish_("job", {{"printer", printer_.id}, {"kind", job->Kind()}, {"key", job->Key()}, {"state", "running"}});
-  job->Run(*this);
   Answer answer;
-  job->Done(&answer);
-  double seconds = std::chrono::duration<double>(Clock::now() - started).count();
-  {
+  double seconds = 0;
+  job->Run(*this, [&](const Answer& settled) {
+    answer = settled;
+    seconds = std::chrono::duration<double>(Clock::now() - started).count();
     std::lock_guard<std::mutex> lock(mutex_);
     status_.running.clear();
     ++status_.outcomes[job->Kind() + " " + std::to_string(answer.status)];
     ++status_.exchanges;
     status_.exchangeSeconds += seconds;
-  }
+  });
   nlohmann::json done = {{"printer", printer_.id}, {"kind", job->Kind()}, {"key", job->Key()},
                          {"state", "done"},        {"status", answer.status}};
   if (answer.body.is_object() && answer.body.contains("state")) done["outcome"] = answer.body["state"];
