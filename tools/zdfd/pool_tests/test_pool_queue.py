@@ -15,7 +15,10 @@ RECEIPTS = 24
 
 
 def test_two_instances_share_the_queue_in_order_and_print_each_key_once(printers, instance, pool_name):
-    sims = printers(["a", "b", "c"])
+    # Printers at a line's pace, so that the two members of the first instance
+    # cannot empty the queue before the second instance's next look at it
+    # (under a sanitizer's slow start they once did, and c took nothing).
+    sims = printers(["a", "b", "c"], {name: ["--baud", "38400"] for name in "abc"})
     first = instance({"a": sims["a"], "b": sims["b"]})
     second = instance({"c": sims["c"]})
     keys = [f"{pool_name}-k{n:03d}" for n in range(RECEIPTS)]
