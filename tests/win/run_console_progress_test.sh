@@ -7,22 +7,13 @@ dfsim=$1 exe=$2 examples=$3
 here=$(cd "$(dirname "$0")" && pwd)
 work=$(mktemp -d)
 sim_pid=""
-failures=0 checks=0
 finish() {
   [ -n "$sim_pid" ] && { kill "$sim_pid" 2>/dev/null; wait "$sim_pid" 2>/dev/null; }
   rm -rf "$work"
 }
 trap finish EXIT
 [ -x "$dfsim" ] || { echo "no dfsim in the POSIX build: build it first"; exit 1; }
-check() {  # check WHAT COMMAND...: counts a failure when COMMAND fails
-  local what=$1
-  shift
-  checks=$((checks + 1))
-  if ! "$@"; then
-    failures=$((failures + 1))
-    echo "FAILED: $what"
-  fi
-}
+. "$(dirname "$0")/checks.sh"
 receipt=$(printf 'Z:%s' "$examples/receipt.json" | tr / '\\')
 
 # At the line's pace the receipt's five steps take a visible while.

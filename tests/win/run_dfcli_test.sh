@@ -12,7 +12,6 @@ set -u
 dfsim=$1 dfcli=$2 exe=$3 examples=$4
 work=$(mktemp -d)
 sim_pid=""
-failures=0 checks=0
 finish() {
   [ -n "$sim_pid" ] && { kill "$sim_pid" 2>/dev/null; wait "$sim_pid" 2>/dev/null; }
   rm -rf "$work"
@@ -20,17 +19,7 @@ finish() {
 trap finish EXIT
 [ -x "$dfsim" ] && [ -x "$dfcli" ] || { echo "no dfsim or dfcli in the POSIX build: build it first"; exit 1; }
 
-check() {  # check WHAT COMMAND...: counts a failure when COMMAND fails
-  local what=$1
-  shift
-  checks=$((checks + 1))
-  if ! "$@"; then
-    failures=$((failures + 1))
-    echo "FAILED: $what"
-    return 1
-  fi
-}
-winpath() { printf 'Z:%s' "$1" | tr / '\\'; }
+. "$(dirname "$0")/checks.sh"
 
 start_sim() {
   [ -n "$sim_pid" ] && { kill "$sim_pid" 2>/dev/null; wait "$sim_pid" 2>/dev/null; }

@@ -17,7 +17,6 @@ sim_exe=$1 cli_exe=$2 dfsim=$3 dfcli=$4 examples=$5
 here=$(cd "$(dirname "$0")" && pwd)
 work=$(mktemp -d)
 exe_pid="" native_pid="" modem_pid=""
-failures=0 checks=0
 # wine starts slowly, the more so on a busy machine: a generous bound.
 ready_bound=120
 : "${WINEPREFIX:?the wine prefix of the Windows tests}"
@@ -44,16 +43,7 @@ finish() {
 trap finish EXIT
 [ -x "$dfsim" ] && [ -x "$dfcli" ] || { echo "no dfsim or dfcli in the POSIX build: build it first"; exit 1; }
 
-check() {  # check WHAT COMMAND...: counts a failure when COMMAND fails
-  local what=$1
-  shift
-  checks=$((checks + 1))
-  if ! "$@"; then
-    failures=$((failures + 1))
-    echo "FAILED: $what"
-  fi
-}
-winpath() { printf 'Z:%s' "$1" | tr / '\\'; }
+. "$(dirname "$0")/checks.sh"
 no_cr() { ! grep -q $'\r' "$@"; }
 same() { cmp "$1" "$2" || diff -u "$1" "$2"; }
 
